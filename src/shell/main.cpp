@@ -1,0 +1,10 @@
+// SPDX-License-Identifier: MIT
+#include <QApplication>
+#include <QWidget>
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QWidget w;
+    w.show();
+    return app.exec();
+}
