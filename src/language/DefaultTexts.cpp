@@ -310,6 +310,11 @@ constexpr DefaultTextEntry kDefaults[] = {
     {5829, u"R/W"},
     {5830,
      u"Warning!! %d variables are not shown: the table holds %d variables. They will be dropped if you press OK."},
+    // 6200..6269: the table editors
+    // 6270..6319: the data map and the commissioning report
+    // 6320..6369: the update road
+    // 6370..6389: installation and platform
+    // 6390..6399: core operations
 };
 
 constexpr bool sortedAndInRange() {
