@@ -7,7 +7,7 @@
 // memory of one never hides in another's; floor and reader runs alternate. Time is the process's CPU
 // time for the read, so other work on a shared machine does not show in it.
 #include "app/AppState.h"
-#include "app/Settings.h"
+#include "app/SettingsFile.h"
 #include "common/FileError.h"
 #include "common/ReadFile.h"
 #include "common/XmlTree.h"
@@ -80,7 +80,7 @@ int runChild(const QString& mode, const QString& path) {
         } else if (mode == QLatin1String("settings")) {
             AppState state;
             state.setProgramFolder(QFileInfo(path).path());
-            Settings::Read_Setting(state);
+            SettingsFile::Read_Setting(state);
             ok = state.ActiveConfigName == QLatin1String("Alpha") && state.EnableUpdate;
         } else if (mode == QLatin1String("pargen")) {
             const ParGenSet set = ParGenSet::load(path);

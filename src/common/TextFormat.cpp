@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TextFormat.h"
 
-namespace Texts {
+namespace TextFormat {
 
 QString withNumbers(const QString& text, const QList<qint64>& numbers) {
     static const QLatin1String placeholder("%d");
@@ -20,4 +20,4 @@ QString withNumbers(const QString& text, const QList<qint64>& numbers) {
     return out;
 }
 
-} // namespace Texts
+} // namespace TextFormat

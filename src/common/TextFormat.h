@@ -4,7 +4,7 @@
 #include <QList>
 #include <QString>
 
-namespace Texts {
+namespace TextFormat {
 
 // A catalogue text with its printf-style "%d" placeholders filled: each "%d", from the left, takes the
 // next of `numbers`. A "%d" beyond the numbers stays as written and numbers beyond the placeholders
@@ -12,4 +12,4 @@ namespace Texts {
 // two (a row number and a limit).
 QString withNumbers(const QString& text, const QList<qint64>& numbers);
 
-} // namespace Texts
+} // namespace TextFormat

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "TextValues.h"
 
-namespace Values {
+namespace TextValues {
 
 std::optional<qint32> toInt32(QStringView text) {
     qsizetype i = 0;
@@ -51,4 +51,4 @@ bool isYes(QStringView text) {
     return asciiUpper(trimControls(text)) == u"Y";
 }
 
-} // namespace Values
+} // namespace TextValues

@@ -7,7 +7,7 @@
 // How the device-facing readers (image builder, payload check, configuration check) read the texts
 // of the configuration files. Only ASCII is ever interpreted; anything else is kept or refused as it
 // stands, so a value never depends on the locale.
-namespace Values {
+namespace TextValues {
 
 // An optional '+' or '-' followed by ASCII digits, nothing else (no blanks), within the signed 32-bit
 // range; anything else gives nothing.
@@ -22,4 +22,4 @@ QString asciiUpper(QStringView text);
 // A check-box text of the rule files read leniently: "Y" once trimmed and upper-cased.
 bool isYes(QStringView text);
 
-} // namespace Values
+} // namespace TextValues

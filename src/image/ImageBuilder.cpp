@@ -60,11 +60,11 @@ public:
     bool isOne(QStringView name) const { return text(name) == QStringLiteral("1"); }
     quint32 integer(QStringView name, qint32 fallback) const {
         const std::optional<QString> t = text(name);
-        return quint32(t ? Values::toInt32(*t).value_or(fallback) : fallback);
+        return quint32(t ? TextValues::toInt32(*t).value_or(fallback) : fallback);
     }
     // Trimmed and upper-cased, for the keys compared as keywords.
     QString keyword(QStringView name) const {
-        return Values::asciiUpper(Values::trimControls(text(name).value_or(QString())));
+        return TextValues::asciiUpper(TextValues::trimControls(text(name).value_or(QString())));
     }
     QByteArray hex(QStringView name, int digits) const { return hexKey(text(name).value_or(QString()), digits); }
     // Four one-byte integer keys `prefix`1 .. `prefix`4.
@@ -199,7 +199,8 @@ void ImageBuilder::readParGen(const QString& path) {
     if (const std::optional<QString> rate = keys.text(u"LoRa_DataRate")) {
         const qsizetype dash = rate->indexOf(u'-');
         if (dash >= 0)
-            dataRate = quint32(Values::toInt32(Values::trimControls(QStringView(*rate).left(dash))).value_or(0));
+            dataRate =
+                quint32(TextValues::toInt32(TextValues::trimControls(QStringView(*rate).left(dash))).value_or(0));
     }
     l.put(0, L(LoRaWANParam::Data_Rate), dataRate);
     l.put(0, L(LoRaWANParam::Confirmed_Uplinks), keys.text(u"LoRa_Transmission_Type") == u"Confirmed" ? 1 : 0);

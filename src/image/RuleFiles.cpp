@@ -17,18 +17,18 @@ FileError lacks(const QString& path, const char* element) {
 
 quint32 intAttribute(const Xml::Element& row, QStringView name, qint32 fallback) {
     const std::optional<QString> text = row.attribute(name);
-    return quint32(text ? Values::toInt32(*text).value_or(fallback) : fallback);
+    return quint32(text ? TextValues::toInt32(*text).value_or(fallback) : fallback);
 }
 
 // A row counts unless its Enable, trimmed and upper-cased, is something other than "Y".
 bool ruleEnabled(const Xml::Element& row) {
     const std::optional<QString> enable = row.attribute(u"Enable");
-    return !enable || Values::isYes(*enable);
+    return !enable || TextValues::isYes(*enable);
 }
 
 bool flagSet(const Xml::Element& row, QStringView name) {
     const std::optional<QString> text = row.attribute(name);
-    return text && Values::asciiUpper(*text) == u"Y";
+    return text && TextValues::asciiUpper(*text) == u"Y";
 }
 
 QList<LoRaWANRule> readRules(const Xml::Element& list, bool uplink, bool variablePort) {
@@ -100,7 +100,7 @@ std::optional<QList<OpcUaVariable>> readOpcUa(const QString& path) {
         v.varType = typeCode(e.attribute(u"Type").value_or(QString()));
         v.position = quint16(intAttribute(e, u"Position", 0));
         const std::optional<QString> length = e.attribute(u"Length");
-        v.length = length ? quint16(Values::toInt32(*length).value_or(1)) : 0;
+        v.length = length ? quint16(TextValues::toInt32(*length).value_or(1)) : 0;
         v.writable = e.attribute(u"ReadWrite") == QStringLiteral("Read/Write");
         v.name = e.attribute(u"Name").value_or(QString());
         variables.append(v);

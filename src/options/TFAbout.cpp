@@ -3,7 +3,7 @@
 
 #include "app/Product.h"
 #include "common/LbButton.h"
-#include "common/Ui.h"
+#include "common/Look.h"
 
 #include <QDesktopServices>
 #include <QGuiApplication>
@@ -29,17 +29,17 @@ TFAbout::TFAbout(QWidget* parent)
     , Label9(new QLabel(this))
     , Label10(new QLabel(this))
     , Label12(new QLabel(this))
-    , LbButton1(new LbButton(Ui::icon(Ui::Glyph::Ok, 16), this)) {
+    , LbButton1(new LbButton(Look::icon(Look::Glyph::Ok, 16), this)) {
     setObjectName(QStringLiteral("FAbout"));
     setWindowTitle(QStringLiteral("About..."));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
     setFixedSize(ClientWidth, ClientHeight);
 
     Image2->setObjectName(QStringLiteral("Image2"));
     Image2->setGeometry(32, 24, LogoSize, LogoSize);
     Image2->setScaledContents(true);
-    Image2->setPixmap(Ui::icon(Ui::Glyph::Logo, LogoSize).pixmap(LogoSize, LogoSize));
+    Image2->setPixmap(Look::icon(Look::Glyph::Logo, LogoSize).pixmap(LogoSize, LogoSize));
     Image2->setCursor(Qt::PointingHandCursor);
     Image2->installEventFilter(this);
 
@@ -57,12 +57,12 @@ TFAbout::TFAbout(QWidget* parent)
         p.label->setObjectName(QLatin1String(p.name));
         p.label->move(p.left, p.top);
     }
-    Label1->setFont(Ui::boldFont(13));
+    Label1->setFont(Look::boldFont(13));
 
-    QFont link = Ui::baseFont();
+    QFont link = Look::baseFont();
     link.setUnderline(true);
     Label4->setFont(link);
-    Ui::setTextColour(Label4, QColor(0, 0, 255));
+    Look::setTextColour(Label4, QColor(0, 0, 255));
     Label4->setCursor(Qt::PointingHandCursor);
     Label4->installEventFilter(this);
 

@@ -7,9 +7,9 @@
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
+#include "common/Look.h"
 #include "common/MessageService.h"
 #include "common/ReadFile.h"
-#include "common/Ui.h"
 
 #include <QCheckBox>
 #include <QDesktopServices>
@@ -92,10 +92,10 @@ TFSoftOptions::TFSoftOptions(AppState& state, QWidget* parent)
     , m_check(new VersionCheck(this)) {
     setObjectName(QStringLiteral("FSoftOptions"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
     setFixedSize(ClientWidth, ClientHeight);
 
-    const Ui::TitleLabels title = Ui::titleStrip(this, Product::Code, Ui::boldFont(20), 36);
+    const Look::TitleLabels title = Look::titleStrip(this, Product::Code, Look::boldFont(20), 36);
     L_SW_Code = title.code;
     L_SW_Desc = title.desc;
 
@@ -114,7 +114,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, QWidget* parent)
     L_Sel_Lang = new QLabel(TS_Language);
     L_Sel_Lang->setObjectName(QStringLiteral("L_Sel_Lang"));
     L_Sel_Lang->move(SelectedLanguageAt);
-    L_Sel_Lang->setFont(Ui::boldFont());
+    L_Sel_Lang->setFont(Look::boldFont());
     L_Sel_Lang->setMaximumWidth(PageControl.width() - 2 * SelectedLanguageAt.x());
     for (int k = 0; k < SlotCount; ++k) {
         const QPoint at(SlotColumns[k / 3], SlotRows[k % 3]);
@@ -154,7 +154,7 @@ TFSoftOptions::TFSoftOptions(AppState& state, QWidget* parent)
         connect(box, &QCheckBox::toggled, this, &TFSoftOptions::CB_En_ConClick);
         *boxes[i] = box;
     }
-    Btn_Check_Update = new LbButton(Ui::icon(Ui::Glyph::Update, 20), TS_Con_Options);
+    Btn_Check_Update = new LbButton(Look::icon(Look::Glyph::Update, 20), TS_Con_Options);
     Btn_Check_Update->setObjectName(QStringLiteral("Btn_Check_Update"));
     Btn_Check_Update->setGeometry(CheckUpdateButton);
     Btn_Check_Update->setIconSize(QSize(20, 20));
@@ -169,10 +169,10 @@ TFSoftOptions::TFSoftOptions(AppState& state, QWidget* parent)
     connect(m_check, &VersionCheck::finished, this, &TFSoftOptions::Check_Finished);
 
     // Button strip.
-    Btn_OK = new LbButton(Ui::icon(Ui::Glyph::Ok, 16), this);
+    Btn_OK = new LbButton(Look::icon(Look::Glyph::Ok, 16), this);
     Btn_OK->setObjectName(QStringLiteral("Btn_OK"));
     Btn_OK->setGeometry(OkButton);
-    Btn_Cancel = new LbButton(Ui::icon(Ui::Glyph::Cancel, 16), this);
+    Btn_Cancel = new LbButton(Look::icon(Look::Glyph::Cancel, 16), this);
     Btn_Cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     Btn_Cancel->setGeometry(CancelButton);
     connect(Btn_OK, &QPushButton::clicked, this, &TFSoftOptions::Btn_OKClick);

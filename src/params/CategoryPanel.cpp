@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "CategoryPanel.h"
 
-#include "common/Ui.h"
+#include "common/Look.h"
 
 #include <QEvent>
 #include <QLinearGradient>
@@ -67,7 +67,7 @@ void CategoryPanel::paintEvent(QPaintEvent*) {
     p.fillRect(header, fill);
     p.setPen(QColor(190, 190, 180));
     p.drawLine(header.bottomLeft(), header.bottomRight());
-    p.fillRect(QRect(0, h, width(), height() - h), Ui::background());
+    p.fillRect(QRect(0, h, width(), height() - h), Look::background());
 
     // The expand/collapse sign: a chevron pointing up while expanded, down while collapsed.
     p.setRenderHint(QPainter::Antialiasing);
@@ -81,8 +81,8 @@ void CategoryPanel::paintEvent(QPaintEvent*) {
     p.drawPath(chevron);
 
     p.setRenderHint(QPainter::Antialiasing, false);
-    p.setFont(Ui::boldFont());
-    p.setPen(Ui::darkText());
+    p.setFont(Look::boldFont());
+    p.setPen(Look::darkText());
     p.drawText(QRect(26, 0, width() - 30, h), Qt::AlignVCenter | Qt::AlignLeft, m_caption);
 }
 

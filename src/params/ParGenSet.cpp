@@ -322,8 +322,8 @@ std::optional<int> ParGen::firstFailingRule(const ParGenSet& set) {
 
 QString ParGen::ruleMessage(const ParGenSet& set, int rule, const TextCatalogue& texts) {
     if (rule == ParGenTexts::PayloadRange)
-        return Texts::withNumbers(texts.Text(rule),
-                                  {LoRaRadio::Find_Max_PayLoad(set.value(LoRa_RF_Band), set.value(LoRa_DataRate))});
+        return TextFormat::withNumbers(
+            texts.Text(rule), {LoRaRadio::Find_Max_PayLoad(set.value(LoRa_RF_Band), set.value(LoRa_DataRate))});
     return texts.Text(rule);
 }
 

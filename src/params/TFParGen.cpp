@@ -8,9 +8,9 @@
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
+#include "common/Look.h"
 #include "common/MessageService.h"
 #include "common/TabSpacingDelegate.h"
-#include "common/Ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -208,16 +208,16 @@ TFParGen::TFParGen(AppState& state, QWidget* parent)
 
 void TFParGen::FormCreate() {
     setObjectName(QStringLiteral("TFParGen"));
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
     setFixedWidth(ClientWidth);
     setMinimumHeight(TitleHeight + ButtonsHeight + 120);
     resize(ClientWidth, ClientHeight);
 
     m_title = new QWidget(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
-    QFont codeFont = Ui::baseFont();
+    QFont codeFont = Look::baseFont();
     codeFont.setPixelSize(32);
-    const Ui::TitleLabels title = Ui::titleStrip(m_title, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::titleStrip(m_title, Product::Code, codeFont, 42);
     title.desc->resize(ClientWidth - 32, 16);
 
     m_group = new CategoryPanelGroup(this);
@@ -225,10 +225,10 @@ void TFParGen::FormCreate() {
 
     m_buttons = new QWidget(this);
     m_buttons->setObjectName(QStringLiteral("P_Button"));
-    m_ok = new LbButton(Ui::icon(Ui::Glyph::Ok), m_buttons);
+    m_ok = new LbButton(Look::icon(Look::Glyph::Ok), m_buttons);
     m_ok->setObjectName(QStringLiteral("Btn_OK"));
     m_ok->setGeometry(218, 6, 110, 28);
-    m_cancel = new LbButton(Ui::icon(Ui::Glyph::Cancel), m_buttons);
+    m_cancel = new LbButton(Look::icon(Look::Glyph::Cancel), m_buttons);
     m_cancel->setObjectName(QStringLiteral("Btn_Cancel"));
     m_cancel->setGeometry(334, 6, 110, 28);
     for (LbButton* b : {m_ok, m_cancel}) {

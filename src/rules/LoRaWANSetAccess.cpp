@@ -293,9 +293,9 @@ QStringList checkFiles(const QString& parGenFile, const QString& rulesFile, cons
 QString notShownWarning(int uplinkNotShown, int downlinkNotShown, int capacity, const TextCatalogue& texts) {
     QStringList lines;
     if (uplinkNotShown > 0)
-        lines.append(Texts::withNumbers(texts.Text(TextUplinkNotShown), {uplinkNotShown, capacity}));
+        lines.append(TextFormat::withNumbers(texts.Text(TextUplinkNotShown), {uplinkNotShown, capacity}));
     if (downlinkNotShown > 0)
-        lines.append(Texts::withNumbers(texts.Text(TextDownlinkNotShown), {downlinkNotShown, capacity}));
+        lines.append(TextFormat::withNumbers(texts.Text(TextDownlinkNotShown), {downlinkNotShown, capacity}));
     return lines.join(QLatin1Char('\n'));
 }
 

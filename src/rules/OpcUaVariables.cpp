@@ -154,7 +154,7 @@ QList<int> failingRows(const QList<OpcUaVariable>& rows) {
 }
 
 QString positionError(int row, const TextCatalogue& texts) {
-    return Texts::withNumbers(texts.Text(TextPositionError), {row, PositionLimit});
+    return TextFormat::withNumbers(texts.Text(TextPositionError), {row, PositionLimit});
 }
 
 std::optional<QString> Controllo_dati(const QList<OpcUaVariable>& rows, const TextCatalogue& texts) {

@@ -13,7 +13,7 @@ int payloadSize(const QString& parGenFile) {
     if (!tree)
         return 0;
     const std::optional<QString> text = tree->firstNodeAsRoot().childText(u"LoRa_Payload_Size");
-    return text ? Values::toInt32(*text).value_or(0) : 0;
+    return text ? TextValues::toInt32(*text).value_or(0) : 0;
 }
 
 QList<Failure> failingRules(const QString& parGenFile, const QString& loRaWANFile) {
@@ -31,10 +31,10 @@ QList<Failure> failingRules(const QString& parGenFile, const QString& loRaWANFil
         ++row;
         // The same test as the image builder's: a rule the device gets is a rule that is checked.
         const std::optional<QString> enable = e.attribute(u"Enable");
-        if (enable && !Values::isYes(*enable))
+        if (enable && !TextValues::isYes(*enable))
             continue;
         const std::optional<QString> text = e.attribute(u"NumByte");
-        const std::optional<qint32> numByte = text ? Values::toInt32(*text) : std::nullopt;
+        const std::optional<qint32> numByte = text ? TextValues::toInt32(*text) : std::nullopt;
         if (!numByte || *numByte < 0 || *numByte > bound)
             failures.append({row, numByte});
     }

@@ -9,8 +9,8 @@
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
+#include "common/Look.h"
 #include "common/MessageService.h"
-#include "common/Ui.h"
 
 #include <QHeaderView>
 #include <QLabel>
@@ -62,18 +62,18 @@ static_assert(std::size(kUplinkColumns) == UplinkColumns && std::size(kDownlinkC
 // The buttons below the pages: caption, hint, left edge.
 struct ButtonSpec {
     const char* name;
-    Ui::Glyph glyph;
+    Look::Glyph glyph;
     int left;
     int caption;
     int hint;
 };
 constexpr ButtonSpec kButtons[] = {
-    {"Btn_DelRow",   Ui::Glyph::DeleteRow,   8, 1204, 1210},
-    {"Btn_InsRow",   Ui::Glyph::InsertRow, 124, 1205, 1211},
-    {"Btn_CopyRow",  Ui::Glyph::CopyRow,   240, 1206, 1212},
-    {"Btn_PasteRow", Ui::Glyph::PasteRow,  356, 1207, 1213},
-    {"Btn_OK",       Ui::Glyph::Ok,        664, 1202, 1208},
-    {"Btn_Cancel",   Ui::Glyph::Cancel,    780, 1203, 1209},
+    {"Btn_DelRow",   Look::Glyph::DeleteRow,   8, 1204, 1210},
+    {"Btn_InsRow",   Look::Glyph::InsertRow, 124, 1205, 1211},
+    {"Btn_CopyRow",  Look::Glyph::CopyRow,   240, 1206, 1212},
+    {"Btn_PasteRow", Look::Glyph::PasteRow,  356, 1207, 1213},
+    {"Btn_OK",       Look::Glyph::Ok,        664, 1202, 1208},
+    {"Btn_Cancel",   Look::Glyph::Cancel,    780, 1203, 1209},
 };
 // clang-format on
 constexpr QSize ButtonSize(110, 28);
@@ -95,16 +95,16 @@ TFLoRa_Set_Access::TFLoRa_Set_Access(AppState& state, QWidget* parent)
 
 void TFLoRa_Set_Access::FormCreate() {
     setObjectName(QStringLiteral("TFLoRa_Set_Access"));
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
     setFixedWidth(ClientWidth);
     setMinimumHeight(TitleHeight + ButtonsHeight + 160);
     resize(ClientWidth, ClientHeight);
 
     m_title = new QWidget(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
-    QFont codeFont = Ui::baseFont();
+    QFont codeFont = Look::baseFont();
     codeFont.setPixelSize(32);
-    const Ui::TitleLabels title = Ui::titleStrip(m_title, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::titleStrip(m_title, Product::Code, codeFont, 42);
     title.desc->resize(ClientWidth - 32, 16);
 
     PC_LoRa = new QTabWidget(this);
@@ -133,7 +133,7 @@ void TFLoRa_Set_Access::FormCreate() {
         &TFLoRa_Set_Access::Btn_OKClick,      nullptr};
     for (int i = 0; i < int(std::size(kButtons)); ++i) {
         const ButtonSpec& button = kButtons[i];
-        auto* b = new LbButton(Ui::icon(button.glyph), m_buttons);
+        auto* b = new LbButton(Look::icon(button.glyph), m_buttons);
         b->setObjectName(QLatin1String(button.name));
         b->setGeometry(QRect(QPoint(button.left, (ButtonsHeight - ButtonSize.height()) / 2), ButtonSize));
         // Enter belongs to the grids: no button may take it as the dialog's default.

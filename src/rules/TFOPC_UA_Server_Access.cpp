@@ -10,9 +10,9 @@
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
+#include "common/Look.h"
 #include "common/MessageService.h"
 #include "common/TextFormat.h"
-#include "common/Ui.h"
 
 #include <QLabel>
 
@@ -36,19 +36,19 @@ constexpr int TextDeleteQuestion = 5828;
 // The buttons: row commands on the left, OK and Cancel on the right.
 struct ButtonSpec {
     const char* name;
-    Ui::Glyph glyph;
+    Look::Glyph glyph;
     int left;
     int caption;
     int hint; // -1: none
 };
 // clang-format off
 constexpr ButtonSpec kButtons[] = {
-    {"Btn_DelRow",   Ui::Glyph::DeleteRow, 8,    5804, 5810},
-    {"Btn_InsRow",   Ui::Glyph::InsertRow, 124,  5805, 5811},
-    {"Btn_CopyRow",  Ui::Glyph::CopyRow,   240,  5806, 5812},
-    {"Btn_PasteRow", Ui::Glyph::PasteRow,  356,  5807, 5813},
-    {"Btn_OK",       Ui::Glyph::Ok,        966,  5802, -1},
-    {"Btn_Cancel",   Ui::Glyph::Cancel,    1082, 5803, -1},
+    {"Btn_DelRow",   Look::Glyph::DeleteRow, 8,    5804, 5810},
+    {"Btn_InsRow",   Look::Glyph::InsertRow, 124,  5805, 5811},
+    {"Btn_CopyRow",  Look::Glyph::CopyRow,   240,  5806, 5812},
+    {"Btn_PasteRow", Look::Glyph::PasteRow,  356,  5807, 5813},
+    {"Btn_OK",       Look::Glyph::Ok,        966,  5802, -1},
+    {"Btn_Cancel",   Look::Glyph::Cancel,    1082, 5803, -1},
 };
 // clang-format on
 
@@ -62,12 +62,12 @@ TFOPC_UA_Server_Access::TFOPC_UA_Server_Access(AppState& state, QWidget* parent)
 
 void TFOPC_UA_Server_Access::FormCreate() {
     setObjectName(QStringLiteral("TFOPC_UA_Server_Access"));
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
     setFixedSize(ClientWidth, ClientHeight);
 
-    QFont codeFont = Ui::baseFont();
+    QFont codeFont = Look::baseFont();
     codeFont.setPixelSize(32);
-    const Ui::TitleLabels title = Ui::titleStrip(this, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::titleStrip(this, Product::Code, codeFont, 42);
     L_SW_Desc = title.desc;
 
     m_table = new RuleTable(this);
@@ -77,7 +77,7 @@ void TFOPC_UA_Server_Access::FormCreate() {
     ASG->setGeometry(GridLeft, TitleHeight, ClientWidth - 2 * GridLeft, ClientHeight - ButtonsHeight - TitleHeight);
 
     for (const ButtonSpec& button : kButtons) {
-        auto* b = new LbButton(Ui::icon(button.glyph), this);
+        auto* b = new LbButton(Look::icon(button.glyph), this);
         b->setObjectName(QLatin1String(button.name));
         b->setGeometry(QRect(QPoint(button.left, ButtonTop), ButtonSize));
         b->setAutoDefault(false);
@@ -149,8 +149,8 @@ bool TFOPC_UA_Server_Access::FormShow() {
 
     const qsizetype dropped = contents.rows.size() - OpcUaVariables::MaxVariables;
     if (dropped > 0)
-        Messages::warning(Texts::withNumbers(m_state.Text(OpcUaVariables::TextDroppedVariables),
-                                             {dropped, OpcUaVariables::MaxVariables}));
+        Messages::warning(TextFormat::withNumbers(m_state.Text(OpcUaVariables::TextDroppedVariables),
+                                                  {dropped, OpcUaVariables::MaxVariables}));
     return true;
 }
 
@@ -194,7 +194,7 @@ void TFOPC_UA_Server_Access::Btn_DelRowClick() {
     const int row = ASG->currentRow();
     if (row < 1)
         return;
-    if (Messages::question(Texts::withNumbers(m_state.Text(TextDeleteQuestion), {row})))
+    if (Messages::question(TextFormat::withNumbers(m_state.Text(TextDeleteQuestion), {row})))
         Delete_Row_Check(row, *m_table, true);
 }
 

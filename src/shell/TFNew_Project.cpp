@@ -7,8 +7,8 @@
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
+#include "common/Look.h"
 #include "common/MessageService.h"
-#include "common/Ui.h"
 
 #include <QLabel>
 #include <QLineEdit>
@@ -18,14 +18,14 @@ TFNew_Project::TFNew_Project(AppState& state, QWidget* parent)
     , m_state(state)
     , Label1(new QLabel(this))
     , E_New_Proj(new QLineEdit(this))
-    , Btn_OK(new LbButton(Ui::icon(Ui::Glyph::Ok, 16), this))
-    , Btn_Cancel(new LbButton(Ui::icon(Ui::Glyph::Cancel, 16), this)) {
+    , Btn_OK(new LbButton(Look::icon(Look::Glyph::Ok, 16), this))
+    , Btn_Cancel(new LbButton(Look::icon(Look::Glyph::Cancel, 16), this)) {
     setObjectName(QStringLiteral("FNew_Project"));
     setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
     setFixedSize(331, 162);
 
-    const Ui::TitleLabels title = Ui::titleStrip(this, Product::Code, Ui::boldFont(20), 36);
+    const Look::TitleLabels title = Look::titleStrip(this, Product::Code, Look::boldFont(20), 36);
     L_SW_Code = title.code;
     L_SW_Desc = title.desc;
 

@@ -6,7 +6,7 @@
 #include "app/Configurations.h"
 #include "app/Product.h"
 #include "common/LbButton.h"
-#include "common/Ui.h"
+#include "common/Look.h"
 
 #include <QLabel>
 #include <QListWidget>
@@ -25,14 +25,14 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
     , m_state(state)
     , Label1(new QLabel(this))
     , ListBox1(new QListWidget(this))
-    , Btn_OK(new LbButton(Ui::icon(Ui::Glyph::Ok, 16), this))
-    , Btn_Cancel(new LbButton(Ui::icon(Ui::Glyph::Cancel, 16), this)) {
+    , Btn_OK(new LbButton(Look::icon(Look::Glyph::Ok, 16), this))
+    , Btn_Cancel(new LbButton(Look::icon(Look::Glyph::Cancel, 16), this)) {
     setObjectName(QStringLiteral("FOpenConf"));
     setWindowFlags(Qt::Dialog | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
     setMinimumSize(260, 200);
 
-    const Ui::TitleLabels title = Ui::titleStrip(this, Product::Code, Ui::boldFont(20), 36);
+    const Look::TitleLabels title = Look::titleStrip(this, Product::Code, Look::boldFont(20), 36);
     L_SW_Code = title.code;
     L_SW_Desc = title.desc;
 

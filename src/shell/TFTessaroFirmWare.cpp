@@ -6,7 +6,7 @@
 #include "TFOpenConf.h"
 #include "app/Configurations.h"
 #include "app/Product.h"
-#include "app/Settings.h"
+#include "app/SettingsFile.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/MessageService.h"
@@ -54,7 +54,7 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, const QFont&
     auto* l = new QLabel(parent);
     l->setObjectName(QLatin1String(name));
     l->setFont(font);
-    Ui::setTextColour(l, Ui::greyText());
+    Look::setTextColour(l, Look::greyText());
     l->move(left, top);
     return l;
 }
@@ -80,7 +80,7 @@ QLabel* label(QWidget* parent, const char* name, int left, int top, const QFont&
 // showModal(). Dialogs are created on first use, once, with the main window as their parent.
 std::span<const TFTessaroFirmWare::Step> TFTessaroFirmWare::steps() {
     using W = TFTessaroFirmWare;
-    using enum Ui::Glyph;
+    using enum Look::Glyph;
     constexpr Needs Any = Needs::Nothing;
     constexpr Needs Conf = Needs::Configuration;
     // A wide button in the row of step `n` (1 to 5), and an icon button of the top right corner.
@@ -182,7 +182,7 @@ void TFTessaroFirmWare::FormCreate(const QString& programFolder) {
 
     m_state.ActiveConfigName.clear();
     m_state.ReadBack = true;
-    Settings::Read_Setting(m_state);
+    SettingsFile::Read_Setting(m_state);
 
     applyUpdateTimerRule();
 
@@ -212,12 +212,12 @@ void TFTessaroFirmWare::layOut() {
     setObjectName(QStringLiteral("FTessaroFirmWare"));
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
 
-    QFont code = Ui::baseFont();
+    QFont code = Look::baseFont();
     code.setPixelSize(32);
     L_SW_Code = label(this, "L_SW_Code", 16, 8, code);
-    L_SW_Desc = label(this, "L_SW_Desc", 16, 42, Ui::boldFont());
+    L_SW_Desc = label(this, "L_SW_Desc", 16, 42, Look::boldFont());
 
     LL_Update = new QLabel(this);
     LL_Update->setObjectName(QStringLiteral("LL_Update"));
@@ -232,15 +232,15 @@ void TFTessaroFirmWare::layOut() {
     Shape2->setGeometry(80, 70, 348, 36);
     Shape2->setFrameStyle(QFrame::Box | QFrame::Plain);
     Shape2->setLineWidth(1);
-    Ui::setFrameColour(Shape2, QColor(192, 192, 192)); // silver
+    Look::setFrameColour(Shape2, QColor(192, 192, 192)); // silver
 
-    L_Begin = label(this, "L_Begin", 16, 84, Ui::boldFont());
-    L_Name_Conf = label(this, "L_Name_Conf", 87, 75, Ui::baseFont());
-    L_Name_Conf_L2 = label(this, "L_Name_Conf_L2", 87, 88, Ui::baseFont());
+    L_Begin = label(this, "L_Begin", 16, 84, Look::boldFont());
+    L_Name_Conf = label(this, "L_Name_Conf", 87, 75, Look::baseFont());
+    L_Name_Conf_L2 = label(this, "L_Name_Conf_L2", 87, 88, Look::baseFont());
 
     for (int i = 0; i < 5; ++i) {
         const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
-        L_Step[i] = label(this, name.constData(), 16, stepRowTop(i + 1) + StepLabelDrop, Ui::boldFont());
+        L_Step[i] = label(this, name.constData(), 16, stepRowTop(i + 1) + StepLabelDrop, Look::boldFont());
     }
 
     const std::span<const Step> table = steps();
@@ -248,7 +248,7 @@ void TFTessaroFirmWare::layOut() {
         const Step& step = table[i];
         if (!step.button)
             continue;
-        auto* b = new LbButton(Ui::icon(step.glyph, step.place.iconSize), this);
+        auto* b = new LbButton(Look::icon(step.glyph, step.place.iconSize), this);
         b->setObjectName(QLatin1String(step.button));
         b->setGeometry(step.place.rect);
         b->setIconSize(QSize(step.place.iconSize, step.place.iconSize));
@@ -258,7 +258,7 @@ void TFTessaroFirmWare::layOut() {
     }
 
     const int lastRowTop = stepRowTop(5);
-    L_Velmora = label(this, "L_Velmora", 565, lastRowTop + StepLabelDrop, Ui::boldFont());
+    L_Velmora = label(this, "L_Velmora", 565, lastRowTop + StepLabelDrop, Look::boldFont());
     L_Velmora->setText(Product::WebAddress);
     L_Velmora->adjustSize();
     // Placed by its left edge; a host longer than the layout allowed for is moved left rather than cut.
@@ -272,7 +272,7 @@ void TFTessaroFirmWare::layOut() {
     Shape1->setGeometry(10, lastRowTop + LineBelowLastRow, 674, 1);
     Shape1->setFrameStyle(QFrame::HLine | QFrame::Plain);
     Shape1->setLineWidth(1);
-    Ui::setFrameColour(Shape1, QColor(192, 192, 192)); // silver
+    Look::setFrameColour(Shape1, QColor(192, 192, 192)); // silver
 
     setFixedSize(ClientWidth, lastRowTop + HeightBelowLastRow);
 
@@ -369,7 +369,7 @@ void TFTessaroFirmWare::Change_Language() {
 }
 
 void TFTessaroFirmWare::Save_Setting() {
-    Settings::Save_Setting(m_state);
+    SettingsFile::Save_Setting(m_state);
 }
 
 void TFTessaroFirmWare::afterNew() {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "app/AppState.h"
-#include "common/Ui.h"
+#include "common/Look.h"
 
 #include <QDialog>
 #include <QRect>
@@ -79,7 +79,7 @@ private:
     struct Step {
         const char* button; // objectName of the button; nullptr for a dialog that another step opens
         Place place;
-        Ui::Glyph glyph;
+        Look::Glyph glyph;
         int caption; // text index of the caption; -1 for an icon button
         int hint;    // text index of the hint
         Needs needs; // Configuration: refused with text 18 while none is active

@@ -9,8 +9,8 @@
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
+#include "common/Look.h"
 #include "common/MessageService.h"
-#include "common/Ui.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -130,7 +130,7 @@ void TFBoot::FormCreate() {
     setObjectName(QStringLiteral("FBoot"));
     setWindowFlags(Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint |
                    Qt::MSWindowsFixedSizeDialogHint);
-    Ui::styleWindow(this);
+    Look::styleWindow(this);
 
     QWidget* panels[PanelCount];
     int top = 0;
@@ -146,9 +146,9 @@ void TFBoot::FormCreate() {
     P_Options = panels[Options];
     P_Button = panels[Buttons];
 
-    QFont codeFont = Ui::baseFont();
+    QFont codeFont = Look::baseFont();
     codeFont.setPixelSize(32);
-    const Ui::TitleLabels title = Ui::titleStrip(P_Title, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::titleStrip(P_Title, Product::Code, codeFont, 42);
     L_SW_Code = title.code;
     L_SW_Desc = title.desc;
 
@@ -180,7 +180,7 @@ void TFBoot::FormCreate() {
             break;
         case Kind::Button: {
             const bool update = QLatin1String(row.name) == QLatin1String("Btn_Update");
-            auto* button = new LbButton(Ui::icon(update ? Ui::Glyph::Update : Ui::Glyph::Cancel, 16), parent);
+            auto* button = new LbButton(Look::icon(update ? Look::Glyph::Update : Look::Glyph::Cancel, 16), parent);
             button->resize(row.width, ButtonHeight);
             // Enter in an address edit must not start an update.
             button->setAutoDefault(false);

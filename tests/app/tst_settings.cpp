@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppState.h"
-#include "app/Settings.h"
+#include "app/SettingsFile.h"
 #include "common/AwkwardValues.h"
 #include "common/FileError.h"
 #include "common/NodeFiles.h"
@@ -48,7 +48,7 @@ Values with(Values v, void (*change)(Values&)) {
 
 QByteArray without(const QByteArray& xml, const QByteArray& element) {
     QByteArray out = xml;
-    const qsizetype start = out.indexOf("<" + element + ">");
+    const qsizetype start = out.indexOf(QByteArray("<" + element + ">"));
     const QByteArray close = "</" + element + ">";
     const qsizetype end = out.indexOf(close);
     out.remove(start, end + close.size() - start);
@@ -176,11 +176,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         AppState state = dirtyState(dir.path());
         if (!content.isEmpty()) {
-            QFile f(Settings::filePath(state));
+            QFile f(SettingsFile::filePath(state));
             QVERIFY(f.open(QIODevice::WriteOnly));
             f.write(content);
         }
-        Settings::Read_Setting(state);
+        SettingsFile::Read_Setting(state);
         QCOMPARE(Values::of(state), expected);
         QVERIFY(state.ActiveConfigPath.isEmpty());
     }
@@ -189,8 +189,8 @@ private Q_SLOTS:
         // A folder in the place of the file cannot be read as one.
         QTemporaryDir dir;
         AppState state = dirtyState(dir.path());
-        QVERIFY(QDir().mkpath(Settings::filePath(state)));
-        Settings::Read_Setting(state);
+        QVERIFY(QDir().mkpath(SettingsFile::filePath(state)));
+        SettingsFile::Read_Setting(state);
         QCOMPARE(Values::of(state), Defaults);
     }
 
@@ -198,8 +198,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         AppState state;
         state.setProgramFolder(dir.path());
-        Settings::Read_Setting(state);
-        Settings::Save_Setting(state);
+        SettingsFile::Read_Setting(state);
+        SettingsFile::Save_Setting(state);
 
         QFile written(dir.filePath(QStringLiteral("Tessaro.xml")));
         QVERIFY(written.open(QIODevice::ReadOnly));
@@ -231,13 +231,13 @@ private Q_SLOTS:
         out.EnableUpdate = flags & 2;
         out.EnableJumpFieldTables = flags & 4;
         out.DoubleClickAutoSize = flags & 8;
-        Settings::Save_Setting(out);
+        SettingsFile::Save_Setting(out);
 
         AppState in = dirtyState(dir.path());
-        Settings::Read_Setting(in);
+        SettingsFile::Read_Setting(in);
         QCOMPARE(Values::of(in), Values::of(out));
 
-        QFile f(Settings::filePath(out));
+        QFile f(SettingsFile::filePath(out));
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QByteArray bytes = f.readAll();
         QVERIFY(!bytes.startsWith("<?xml"));
@@ -257,18 +257,18 @@ private Q_SLOTS:
         out.ActiveConfigName = value;
         out.LastIpAddress = value + QStringLiteral("ip");
         out.LanguageName = QStringLiteral("lang") + value;
-        Settings::Save_Setting(out);
-        const QByteArray first = NodeFiles::contents(Settings::filePath(out));
+        SettingsFile::Save_Setting(out);
+        const QByteArray first = NodeFiles::contents(SettingsFile::filePath(out));
 
         AppState in = dirtyState(dir.path());
-        Settings::Read_Setting(in);
+        SettingsFile::Read_Setting(in);
         QCOMPARE(in.ActiveConfigName, expected);
         QCOMPARE(in.LastIpAddress, expected + QStringLiteral("ip"));
         QCOMPARE(in.LanguageName, QStringLiteral("lang") + expected);
         QVERIFY(!in.EnableInternet && !in.EnableUpdate && !in.EnableJumpFieldTables && !in.DoubleClickAutoSize);
 
-        Settings::Save_Setting(in);
-        QCOMPARE(NodeFiles::contents(Settings::filePath(in)), first);
+        SettingsFile::Save_Setting(in);
+        QCOMPARE(NodeFiles::contents(SettingsFile::filePath(in)), first);
     }
 
     // Whatever stands in the place of the settings file, reading it never blocks and gives the defaults;
@@ -292,7 +292,7 @@ private Q_SLOTS:
         QFETCH(QString, saveError);
         QTemporaryDir dir;
         AppState state = dirtyState(dir.path());
-        const QString path = Settings::filePath(state);
+        const QString path = SettingsFile::filePath(state);
         const QString elsewhere = dir.filePath(QStringLiteral("elsewhere.xml"));
         bool made = false;
         if (kind == "fifo")
@@ -313,18 +313,18 @@ private Q_SLOTS:
         VERIFY_MADE(made);
         const QString kindBefore = NodeFiles::kindOf(path);
 
-        Settings::Read_Setting(state);
+        SettingsFile::Read_Setting(state);
         QCOMPARE(Values::of(state), kind == "link" ? Full : Defaults);
 
         state.ActiveConfigName = QStringLiteral("Saved");
         if (saveError.isEmpty()) {
-            Settings::Save_Setting(state);
+            SettingsFile::Save_Setting(state);
             AppState back = dirtyState(dir.path());
-            Settings::Read_Setting(back);
+            SettingsFile::Read_Setting(back);
             QCOMPARE(back.ActiveConfigName, QStringLiteral("Saved"));
         } else {
             try {
-                Settings::Save_Setting(state);
+                SettingsFile::Save_Setting(state);
                 QFAIL("saved over something that is not a regular file");
             } catch (const FileError& e) {
                 QVERIFY2(e.message().startsWith("Cannot write the file " + path + ": ") &&
@@ -341,8 +341,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         AppState state;
         state.setProgramFolder(dir.path() + QStringLiteral("/missing"));
-        QVERIFY_THROWS_EXCEPTION(FileError, Settings::Save_Setting(state));
-        QVERIFY(!QFile::exists(Settings::filePath(state)));
+        QVERIFY_THROWS_EXCEPTION(FileError, SettingsFile::Save_Setting(state));
+        QVERIFY(!QFile::exists(SettingsFile::filePath(state)));
     }
 };
 

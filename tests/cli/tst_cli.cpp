@@ -86,7 +86,8 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("Portugues.lng");
         const QString content = "STR0012 = Informa\u00e7\u00e3o\r\nSTR0304 = " + P + "L\u00edngua : " + P + "\r\n";
-        QVERIFY(writeFile(path, QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE).encode(content)));
+        QVERIFY(writeFile(path, QByteArray("\xFF\xFE") +
+                                    QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(content))));
 
         const Run r = runCli({"texts", "--language-file", path});
         QCOMPARE(r.exitCode, 0);

@@ -564,7 +564,7 @@ private Q_SLOTS:
         QFETCH(QString, text);
         QFETCH(QList<qint64>, numbers);
         QFETCH(QString, shown);
-        QCOMPARE(Texts::withNumbers(text, numbers), shown);
+        QCOMPARE(TextFormat::withNumbers(text, numbers), shown);
     }
 };
 

@@ -127,15 +127,16 @@ private Q_SLOTS:
         QTemporaryDir dir;
         QVERIFY(writeFile(dir.filePath("OPC_UA_Server.xml"), opcUaFile(12, 9434)));
         QByteArray file = readAll(dir.filePath("OPC_UA_Server.xml"));
-        file.replace("</OPC_UA_Server_Variables>",
-                     "<row Enable=\"Y\" Name=\"" + QByteArray(nameLength, 'x') + "\"/></OPC_UA_Server_Variables>");
+        file.replace(
+            "</OPC_UA_Server_Variables>",
+            QByteArray("<row Enable=\"Y\" Name=\"" + QByteArray(nameLength, 'x') + "\"/></OPC_UA_Server_Variables>"));
         QVERIFY(writeFile(dir.filePath("OPC_UA_Server.xml"), file));
 
         ImageBuilder b;
         if (fits) {
             b.Build_Images(ConfigFiles::inFolder(dir.path()));
             QCOMPARE(b.bank2().size(), Image::BufferSize);
-            QVERIFY(b.bank2().endsWith(QByteArray(nameLength, 'x') + '\0'));
+            QVERIFY(b.bank2().endsWith(QByteArray(QByteArray(nameLength, 'x') + '\0')));
             return;
         }
         try {
@@ -395,7 +396,7 @@ private Q_SLOTS:
     void integers() {
         QFETCH(QString, text);
         QFETCH(qint64, value);
-        const std::optional<qint32> n = Values::toInt32(text);
+        const std::optional<qint32> n = TextValues::toInt32(text);
         if (value == qint64(-1) << 40)
             QVERIFY(!n);
         else

@@ -203,7 +203,8 @@ private Q_SLOTS:
         const QString path8 = dir.filePath("a.lng");
         const QString path16 = dir.filePath("b.lng");
         QVERIFY(writeFile(path8, utf8WithBom(content)));
-        QVERIFY(writeFile(path16, QByteArray("\xFF\xFE") + QStringEncoder(QStringConverter::Utf16LE).encode(content)));
+        QVERIFY(writeFile(path16, QByteArray("\xFF\xFE") +
+                                      QByteArray(QStringEncoder(QStringConverter::Utf16LE).encode(content))));
         for (const QString& path : {path8, path16}) {
             TextCatalogue c;
             c.Build_Default_Texts();

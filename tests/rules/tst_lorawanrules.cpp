@@ -119,7 +119,7 @@ private Q_SLOTS:
         QTest::addColumn<int>("payload");
         QTest::addColumn<bool>("fixed");
 
-        const auto file = [](const char* payload, const char* port) {
+        const auto file = [](const char* payload, const char* port) -> QByteArray {
             QByteArray x = "<Par_Gen>";
             if (payload)
                 x += QByteArray("<LoRa_Payload_Size>") + payload + "</LoRa_Payload_Size>";

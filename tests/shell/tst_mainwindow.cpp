@@ -222,7 +222,8 @@ private Q_SLOTS:
             QCOMPARE(m_messages->texts(), QStringList{Text18});
             // The name stays remembered as it was.
             w->close();
-            QVERIFY(m_dir->read(QStringLiteral("Tessaro.xml")).contains("<projectname>" + name + "</projectname>"));
+            QVERIFY(m_dir->read(QStringLiteral("Tessaro.xml"))
+                        .contains(QByteArray("<projectname>" + name + "</projectname>")));
         }
     }
 

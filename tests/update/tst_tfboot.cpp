@@ -54,7 +54,8 @@ struct Env {
 
     Env() {
         state.setProgramFolder(dir.path());
-        for (const QString& f : {state.MasterFolder, state.LanguageFolder, state.ProjectsFolder + "/Plant/bin"})
+        for (const QString& f :
+             {state.MasterFolder, state.LanguageFolder, QString(state.ProjectsFolder + "/Plant/bin")})
             QDir().mkpath(f);
         Configurations::activate(state, QStringLiteral("Plant"));
         state.catalogue.Build_Default_Texts();

@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Settings.h"
+#include "SettingsFile.h"
 
 #include "AppState.h"
 #include "common/FileError.h"
@@ -9,7 +9,7 @@
 
 #include <QXmlStreamWriter>
 
-namespace Settings {
+namespace SettingsFile {
 
 namespace {
 
@@ -92,4 +92,4 @@ void Save_Setting(const AppState& state) {
     saveFileOrThrow(path, out);
 }
 
-} // namespace Settings
+} // namespace SettingsFile

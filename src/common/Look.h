@@ -9,7 +9,7 @@ class QWidget;
 class QFrame;
 class QLabel;
 
-namespace Ui {
+namespace Look {
 
 // Verdana 11 px; fontconfig falls back to a sans-serif face where Verdana is missing.
 QFont baseFont();
@@ -58,4 +58,4 @@ enum class Glyph {
 };
 QIcon icon(Glyph glyph, int size = 24);
 
-} // namespace Ui
+} // namespace Look

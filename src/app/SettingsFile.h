@@ -8,7 +8,7 @@ struct AppState;
 
 // The program settings file Tessaro.xml in the program folder: last configuration, last device
 // address, language and the four option flags.
-namespace Settings {
+namespace SettingsFile {
 
 inline const QString FileName = QStringLiteral("Tessaro.xml");
 
@@ -25,4 +25,4 @@ QByteArray toXml(const AppState& state);
 // Replaces the settings file through a temporary file; throws FileError when it cannot be written.
 void Save_Setting(const AppState& state);
 
-} // namespace Settings
+} // namespace SettingsFile

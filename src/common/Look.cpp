@@ -1,5 +1,5 @@
 // SPDX-License-Identifier: MIT
-#include "Ui.h"
+#include "Look.h"
 
 #include <QFrame>
 #include <QHash>
@@ -11,7 +11,7 @@
 #include <QPixmap>
 #include <QWidget>
 
-namespace Ui {
+namespace Look {
 
 QFont baseFont() {
     QFont f(QStringLiteral("Verdana"));
@@ -305,4 +305,4 @@ QIcon icon(Glyph glyph, int size) {
     return QIcon(new GlyphIconEngine(glyph, size));
 }
 
-} // namespace Ui
+} // namespace Look
