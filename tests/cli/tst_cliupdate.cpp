@@ -47,7 +47,12 @@ struct Env {
     QTemporaryDir record;
     QString config = program.filePath(QStringLiteral("PROJECTS/Plant"));
 
-    Env() { QDir().mkpath(config); }
+    Env() {
+        QDir().mkpath(config);
+        QDir().mkpath(program.filePath(QStringLiteral("MASTER")));
+        ok = writeFile(program.filePath(QStringLiteral("MASTER/SimKV210.sim")), "firmware");
+    }
+    bool ok = false;
 
     void updater(int status) {
         writeFile(program.filePath(QStringLiteral("Flashvane.exe")),
