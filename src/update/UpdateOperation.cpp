@@ -9,8 +9,9 @@
 #include "common/FileError.h"
 #include "common/ReadFile.h"
 #include "common/TextFormat.h"
-#include "image/ImageBuilder.h"
+#include "image/BuildImages.h"
 #include "language/TextCatalogue.h"
+#include "rules/ParsedConfiguration.h"
 #include "rules/PayloadCheck.h"
 
 #include <QDir>
@@ -194,27 +195,21 @@ Outcome writeImages(const QString& configFolder) {
     Outcome out = checkConfigurationThere(configFolder);
     if (!out.ok())
         return out;
-    try {
-        const ConfigFiles files = ConfigFiles::inFolder(configFolder);
-        const QList<PayloadCheck::Failure> failures = PayloadCheck::failingRules(files.parGen, files.loRaWAN);
-        if (!failures.isEmpty()) {
-            QStringList rows;
-            for (const PayloadCheck::Failure& f : failures)
-                rows << QString::number(f.row);
-            return failed(std::move(out), Failure::PayloadCheck, Texts::NumByteTooLarge,
-                          QStringLiteral("payload check failed: %1 (LoRaWAN_Uplink row(s) %2)")
-                              .arg(defaultText(Texts::NumByteTooLarge), rows.join(u", ")));
-        }
-        out.passedLines << QStringLiteral("payload check passed");
-        ImageBuilder builder;
-        builder.Build_Images(files);
-        const QString bin = QDir(configFolder).filePath(QStringLiteral("bin"));
-        builder.Save_Images(bin);
-        out.passedLines << QStringLiteral("images written: %1, %2")
-                               .arg(Files::shown(bank(configFolder, 1)), Files::shown(bank(configFolder, 2)));
-    } catch (const FileError& e) {
-        return fileFailed(std::move(out), e.message());
+    const BuildImages::Result built = BuildImages::run(ParsedConfiguration::readFolder(configFolder),
+                                                       QDir(configFolder).filePath(QStringLiteral("bin")));
+    if (built.failedAt == BuildImages::Step::PayloadCheck) {
+        QStringList rows;
+        for (const PayloadCheck::Failure& f : built.payloadFailures)
+            rows << QString::number(f.row);
+        return failed(std::move(out), Failure::PayloadCheck, built.text,
+                      QStringLiteral("payload check failed: %1 (LoRaWAN_Uplink row(s) %2)")
+                          .arg(defaultText(built.text), rows.join(u", ")));
     }
+    if (!built.ok())
+        return fileFailed(std::move(out), built.error);
+    out.passedLines << QStringLiteral("payload check passed");
+    out.passedLines << QStringLiteral("images written: %1, %2")
+                           .arg(Files::shown(bank(configFolder, 1)), Files::shown(bank(configFolder, 2)));
     return out;
 }
 

@@ -30,7 +30,6 @@ namespace UpdateOperation {
 namespace Texts {
 inline constexpr int DeviceNotFound = 1036; // "Device Not Found!"
 inline constexpr int CheckAddress = 1037;   // "Error!!! Check the Ip Address"
-inline constexpr int NumByteTooLarge = 30;  // the payload check's failure
 using namespace AddedTexts;
 } // namespace Texts
 
