@@ -10,6 +10,7 @@
 #include "support/TestFiles.h"
 #include "update/IcmpEchoClient.h"
 #include "update/TFBoot.h"
+#include "update/UpdateHistory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -421,6 +422,50 @@ private Q_SLOTS:
         QVERIFY(dlg.isVisible()); // the dialog stays open whatever happened
         QVERIFY(!dlg.isBusy());
         QVERIFY(!QGuiApplication::overrideCursor());
+    }
+
+    // The bound passes with the updater still running: the user is told, the updater is left running,
+    // and the dialog is usable again; a second press meanwhile is refused by the update lock.
+    void boundPassesWhileTheUpdaterRuns() {
+        Env env;
+        QVERIFY(env.ok && env.fakeUpdater("sleep 1"));
+        TFBoot dlg(env.state);
+        QVERIFY(open(dlg));
+        fake(dlg, {FakeEchoClient::reply()});
+        dlg.hooks().waitMs = 200;
+        dlg.Btn_UpdateClick();
+        QCOMPARE(env.messages.entries().size(), 1);
+        QCOMPARE(env.messages.entries().first().icon, Messages::Icon::Warning);
+        QVERIFY2(env.messages.lastText().startsWith(QStringLiteral("The updater is still running after 0 s.")),
+                 qPrintable(env.messages.lastText()));
+        QCOMPARE(child<QLabel>(dlg, "L_Status")->text(), QStringLiteral("Updater still running after 0 s"));
+        QVERIFY(child(dlg, "Btn_Update")->isEnabled());
+
+        dlg.Btn_UpdateClick();
+        QCOMPARE(env.messages.entries().size(), 2);
+        QVERIFY2(env.messages.lastText().startsWith(QStringLiteral("Another update is running")),
+                 qPrintable(env.messages.lastText()));
+        const QString lock = env.dir.filePath(QStringLiteral("Flashvane.lock"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 10000); // released when the updater ends
+    }
+
+    // The dialog proposes the address of this configuration's last update, before the program-wide one.
+    void proposesTheLastUpdatesAddress() {
+        Env env;
+        QVERIFY(env.ok);
+        UpdateHistory::Record r;
+        r.when = QDateTime::currentDateTime();
+        r.address = QStringLiteral("10.4.5.6");
+        r.exitStatus = 0;
+        UpdateHistory::append(env.state.ActiveConfigPath, r);
+        env.state.LastIpAddress = QStringLiteral("10.1.1.1");
+        TFBoot dlg(env.state);
+        QVERIFY(open(dlg));
+        QCOMPARE(editTexts(dlg), (QStringList{"10", "4", "5", "6"}));
+        Configurations::activate(env.state, QStringLiteral("Other"));
+        dlg.hide();
+        QVERIFY(open(dlg));
+        QCOMPARE(editTexts(dlg), (QStringList{"10", "1", "1", "1"}));
     }
 
     // Choices reach the next showing only through a successful check.
