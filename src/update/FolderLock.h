@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <memory>
+#include <optional>
 
 class QLockFile;
 
@@ -19,5 +20,13 @@ struct Taken {
 
 // Takes the lock file `path` without waiting.
 Taken take(const QString& path);
+
+// A program the holder started and left running when it stopped waiting: its process id is noted in a
+// file beside the lock, so whoever takes the lock next knows while that program still runs, even when
+// the holder itself has ended (a command-line update ends after its bound, its updater goes on).
+void noteLeftRunning(const QString& notePath, qint64 pid);
+void clearLeftRunning(const QString& notePath);
+// The noted process while it still runs; a note of a process that has ended is removed.
+std::optional<qint64> leftRunning(const QString& notePath);
 
 } // namespace FolderLock

@@ -183,6 +183,10 @@ QString lockPath(const QString& programFolder) {
     return programFolder + QStringLiteral("/Flashvane.lock");
 }
 
+QString leftRunningPath(const QString& programFolder) {
+    return programFolder + QStringLiteral("/Flashvane.running");
+}
+
 Outcome checkConfigurationThere(const QString& configFolder) {
     Outcome out;
     if (QFileInfo(configFolder).isDir())
@@ -249,6 +253,10 @@ Outcome handOff(const Request& r, const Hooks& hooks) {
         return failedWith(std::move(out), Failure::Locked, Texts::UpdateLocked, {}, {taken.holder});
     }
     std::shared_ptr<QLockFile> lock(std::move(taken.lock));
+    const QString note = leftRunningPath(r.programFolder);
+    if (const std::optional<qint64> pid = FolderLock::leftRunning(note))
+        return failedWith(std::move(out), Failure::Locked, Texts::UpdateLocked, {},
+                          {QStringLiteral("the updater (process %1) that an earlier update left running").arg(*pid)});
 
     try {
         UpdateScript::Compile_XML_Parameter_New_Boot(r.programFolder, in);
@@ -264,7 +272,10 @@ Outcome handOff(const Request& r, const Hooks& hooks) {
     LaunchRequest launch;
     launch.timeoutMs = hooks.waitMs;
     launch.betweenPolls = hooks.updaterRunning;
-    launch.endedLater = [lock](int, bool) mutable { lock.reset(); };
+    launch.endedLater = [lock, note](int, bool) mutable {
+        FolderLock::clearLeftRunning(note);
+        lock.reset();
+    };
     QElapsedTimer waited;
     waited.start();
     const Updater::Outcome run = Updater::run(updater, launch, hooks.launcher);
@@ -283,6 +294,8 @@ Outcome handOff(const Request& r, const Hooks& hooks) {
         record.sha256Bank2 = UpdateHistory::sha256OfFile(bank(r.configFolder, 2));
     }
     record.stillRunning = run.launch.state == LaunchResult::State::StillRunning;
+    if (record.stillRunning)
+        FolderLock::noteLeftRunning(note, run.launch.pid);
     record.crashed = run.launch.state == LaunchResult::State::Ended && run.launch.crashed;
     if (run.launch.state == LaunchResult::State::Ended && !run.launch.crashed)
         record.exitStatus = run.launch.exitCode;

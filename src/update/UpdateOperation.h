@@ -134,5 +134,8 @@ Outcome run(const Request& request, const Hooks& hooks = {});
 
 // ProgramFolder/Flashvane.lock, held from the script's writing until the updater ends.
 QString lockPath(const QString& programFolder);
+// ProgramFolder/Flashvane.running: the process id of an updater still running when the wait ended;
+// no update starts while that process runs, whoever started it.
+QString leftRunningPath(const QString& programFolder);
 
 } // namespace UpdateOperation

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QLockFile>
+#include <QProcess>
 #include <QTest>
 #include <csignal>
 #include <sys/wait.h>
@@ -180,12 +181,14 @@ private Q_SLOTS:
                  qPrintable(english(out)));
         QVERIFY(!polls.isEmpty() && polls.last() >= 300);
         QVERIFY(UpdateHistory::read(p.config()).last().stillRunning);
+        QCOMPARE(p.folder.read(QStringLiteral("Flashvane.running")).trimmed(), QByteArray::number(out.launch.pid));
 
         const UpdateOperation::Outcome second = UpdateOperation::handOff(p.request(), p.hooks);
         QCOMPARE(second.failure, Failure::Locked);
         QVERIFY2(english(second).contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
                  qPrintable(english(second)));
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
+        QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.running")));
         QVERIFY(UpdateOperation::handOff(p.request(), p.hooks).failure == Failure::StillRunning);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
     }
@@ -212,6 +215,30 @@ private Q_SLOTS:
         const UpdateOperation::Outcome taken = UpdateOperation::handOff(p.request(), p.hooks);
         QVERIFY2(taken.ok(), qPrintable(english(taken)));
         QVERIFY(p.updaterRan());
+    }
+
+    // An updater that an earlier update (a command that has ended since) left running keeps the program
+    // folder closed to updates until it ends, although its starter's lock has gone with its process.
+    void updaterLeftRunningByAnEndedUpdate() {
+        Program p;
+        QVERIFY(p.ok);
+        QProcess earlier;
+        earlier.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(earlier.waitForStarted());
+        const qint64 pid = earlier.processId();
+        QVERIFY(p.folder.write(QStringLiteral("Flashvane.running"), QByteArray::number(pid)));
+        const UpdateOperation::Outcome refused = UpdateOperation::handOff(p.request(), p.hooks);
+        earlier.kill();
+        QVERIFY(earlier.waitForFinished());
+        QCOMPARE(refused.failure, Failure::Locked);
+        QVERIFY2(english(refused).contains(
+                     QStringLiteral("the updater (process %1) that an earlier update left running").arg(pid)),
+                 qPrintable(english(refused)));
+        QVERIFY(!p.updaterRan());
+
+        const UpdateOperation::Outcome taken = UpdateOperation::handOff(p.request(), p.hooks);
+        QVERIFY2(taken.ok(), qPrintable(english(taken)));
+        QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.running")));
     }
 
     // What the script names must be there; the images-only option needs no firmware.
