@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "common/NodeFiles.h"
 #include "language/TextCatalogue.h"
+#include "support/NodeFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -39,10 +39,7 @@ Run runCli(const QStringList& args) {
 
 using TestSupport::writeFile;
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::readFile;
 
 // A copy of the good configuration in `dir`/cfg: consistent files as the editors write them, with
 // an overlap, a run beyond the last byte and a repeated variable name (warnings, not errors).
@@ -612,7 +609,7 @@ private Q_SLOTS:
         if (kind == "fifo")
             QCOMPARE(fromFifo, expected);
         if (kind == "link")
-            QCOMPARE(NodeFiles::contents(aside), expected);
+            QCOMPARE(TestSupport::readFile(aside), expected);
     }
 
     // A full disk, a full device as the standard output: the message says so and the old file stays whole.
