@@ -186,7 +186,9 @@ Map build(const Rows& rows) {
     for (const Finding& f : std::as_const(found)) {
         if (f.isNote())
             continue;
-        for (int b = f.first; b <= qMin(f.last, ArraySize - 1); ++b)
+        // A variable past the array's end has no cell there: its own cells carry the mark.
+        const int first = f.type == Type::PastEnd && f.a.kind == Kind::Variable ? f.a.first : f.first;
+        for (int b = first; b <= qMin(f.last, ArraySize - 1); ++b)
             map.cells[size_t(b)] = Role::Conflict;
     }
     std::array<bool, RoleCount> present{};
