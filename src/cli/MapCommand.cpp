@@ -7,9 +7,7 @@
 #include "language/TextCatalogue.h"
 #include "paint/MapPicture.h"
 
-#include <QBuffer>
 #include <QCommandLineParser>
-#include <QImage>
 
 using namespace Cli;
 
@@ -34,15 +32,6 @@ QString textTable(const DataMap::Map& map, const TextCatalogue& texts) {
         notes += f.isNote() ? 1 : 0;
     out += QStringLiteral("%1 warning(s), %2 note(s)\n").arg(map.findings.size() - notes).arg(notes);
     return out;
-}
-
-QByteArray png(const MapPicture::Picture& picture) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    if (!MapPicture::toImage(picture).save(&buffer, "PNG"))
-        throw FileError(QStringLiteral("The picture could not be encoded as PNG."));
-    return bytes;
 }
 
 } // namespace
@@ -90,7 +79,7 @@ int runMap(const QStringList& args) {
             if (parser.isSet(svg))
                 writeOutputOrThrow(parser.value(svg), MapPicture::toSvg(picture));
             if (parser.isSet(pngOption))
-                writeOutputOrThrow(parser.value(pngOption), png(picture));
+                writeOutputOrThrow(parser.value(pngOption), MapPicture::toPng(picture));
         }
         if (parser.isSet(json))
             printOut(QString::fromUtf8(DataMap::toJson(map, texts)));

@@ -1,9 +1,11 @@
 // SPDX-License-Identifier: MIT
 #include "MapPicture.h"
 
+#include "common/FileError.h"
 #include "language/AddedTexts.h"
 #include "language/TextCatalogue.h"
 
+#include <QBuffer>
 #include <QFont>
 #include <QImage>
 #include <QPainter>
@@ -151,6 +153,15 @@ QImage toImage(const Picture& picture) {
     QPainter painter(&image);
     paint(painter, picture);
     return image;
+}
+
+QByteArray toPng(const Picture& picture) {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    if (!toImage(picture).save(&buffer, "PNG"))
+        throw FileError(QStringLiteral("The data map could not be encoded as PNG."));
+    return bytes;
 }
 
 QByteArray toSvg(const Picture& picture) {

@@ -45,6 +45,8 @@ int byteAt(const QPoint& point);
 
 void paint(QPainter& painter, const Picture& picture);
 QImage toImage(const Picture& picture);
+// PNG file bytes; throws FileError when the picture cannot be encoded.
+QByteArray toPng(const Picture& picture);
 QByteArray toSvg(const Picture& picture);
 
 } // namespace MapPicture

@@ -149,14 +149,6 @@ QByteArray sha256Hex(const QByteArray& bytes) {
     return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
 }
 
-QByteArray mapPng(const DataMap::Map& map, const TextCatalogue& texts) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    MapPicture::toImage(MapPicture::layOut(map, texts)).save(&buffer, "PNG");
-    return bytes;
-}
-
 const QString PdfImageName = QStringLiteral("tessaro-data-map.png");
 
 // The whole document. `imageSource`: how the map picture is named in it.
@@ -338,8 +330,8 @@ QList<Image> images(const QString& configFolder) {
 
 QByteArray toHtml(const QString& configFolder, const TextCatalogue& texts, const Options& options) {
     const DataMap::Map map = DataMap::read(ConfigFiles::inFolder(configFolder));
-    const QString source =
-        QStringLiteral("data:image/png;base64,") + QString::fromLatin1(mapPng(map, texts).toBase64());
+    const QString source = QStringLiteral("data:image/png;base64,") +
+                           QString::fromLatin1(MapPicture::toPng(MapPicture::layOut(map, texts)).toBase64());
     return document(configFolder, texts, options, map, source);
 }
 
