@@ -18,6 +18,7 @@
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QFont>
 #include <QImage>
 #include <QPageSize>
 #include <QPdfWriter>
@@ -338,6 +339,12 @@ QByteArray toHtml(const QString& configFolder, const TextCatalogue& texts, const
 QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const Options& options) {
     const DataMap::Map map = DataMap::read(ConfigFiles::inFolder(configFolder));
     QTextDocument doc;
+    // A hair of letter spacing turns the font's ligatures off, so the PDF's text reads "fi", not "ﬁ",
+    // when searched or copied.
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPointSizeF(9.5);
+    font.setLetterSpacing(QFont::AbsoluteSpacing, 0.1);
+    doc.setDefaultFont(font);
     doc.addResource(QTextDocument::ImageResource, QUrl(PdfImageName),
                     MapPicture::toImage(MapPicture::layOut(map, texts)));
     doc.setHtml(QString::fromUtf8(document(configFolder, texts, options, map, PdfImageName)));
