@@ -115,6 +115,9 @@ private:
     void L_VelmoraClick();
     // Step 5: payload check, both images written into the configuration's bin folder, update dialog.
     void Update_Device();
+    // The data map's choice opens its editor at its row; the commissioning report.
+    void openFromMap();
+    void writeReport();
 
     AppState m_state;
     std::vector<QDialog*> m_dialogs;  // by step; nullptr until first use
