@@ -36,6 +36,7 @@ struct Shape {
 struct Picture {
     QSize size;
     QList<Shape> shapes;
+    bool operator==(const Picture&) const = default;
 };
 
 Picture layOut(const DataMap::Map& map, const TextCatalogue& texts);
