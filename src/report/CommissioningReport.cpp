@@ -120,7 +120,6 @@ public:
 
     void startTable(const QStringList& headers) {
         w.writeStartElement(QStringLiteral("table"));
-        w.writeAttribute(QStringLiteral("border"), QStringLiteral("1"));
         w.writeAttribute(QStringLiteral("cellspacing"), QStringLiteral("0"));
         w.writeAttribute(QStringLiteral("cellpadding"), QStringLiteral("3"));
         if (headers.isEmpty())
@@ -152,9 +151,10 @@ QByteArray sha256Hex(const QByteArray& bytes) {
 
 const QString PdfImageName = QStringLiteral("tessaro-data-map.png");
 
-// The whole document. `imageSource`: how the map picture is named in it.
+// The whole document. `imageSource`: how the map picture is named in it; `forPdf`: for Qt's own
+// rich text, which lays some styles out slowly.
 QByteArray document(const QString& configFolder, const TextCatalogue& texts, const Options& options,
-                    const DataMap::Map& map, const QString& imageSource) {
+                    const DataMap::Map& map, const QString& imageSource, bool forPdf) {
     const ConfigFiles files = ConfigFiles::inFolder(configFolder);
     const QFileInfo folder(configFolder);
     QByteArray out;
@@ -169,13 +169,17 @@ QByteArray document(const QString& configFolder, const TextCatalogue& texts, con
     w.writeEmptyElement(QStringLiteral("meta"));
     w.writeAttribute(QStringLiteral("charset"), QStringLiteral("utf-8"));
     h.element(QStringLiteral("title"), texts.Text(ReportTitle) + QStringLiteral(" - ") + folder.fileName());
+    // Collapsed borders cost the PDF's layout twice the time on full tables; the cells' own borders
+    // read as well there.
     h.element(QStringLiteral("style"),
               QStringLiteral("body { font-family: 'DejaVu Sans', sans-serif; font-size: 10pt; }\n"
-                             "table { border-collapse: collapse; margin-bottom: 8pt; }\n"
+                             "table { margin-bottom: 8pt; }\n"
                              "th, td { border: 1px solid #999; padding: 2px 5px; text-align: left; }\n"
                              "th { background: #e8e8e8; }\n"
                              ".mono { font-family: 'DejaVu Sans Mono', monospace; font-size: 8pt; }\n"
-                             ".warning { color: #a00000; }\n"));
+                             ".warning { color: #a00000; }\n"
+                             ".newpage { page-break-before: always; }\n") +
+                  (forPdf ? QString() : QStringLiteral("table { border-collapse: collapse; }\n")));
     w.writeEndElement(); // head
     w.writeStartElement(QStringLiteral("body"));
 
@@ -229,7 +233,7 @@ QByteArray document(const QString& configFolder, const TextCatalogue& texts, con
     }
     h.endTable();
 
-    h.heading(texts.Text(MapTitle));
+    h.element(QStringLiteral("h2"), texts.Text(MapTitle), QStringLiteral("newpage"));
     w.writeStartElement(QStringLiteral("p"));
     w.writeEmptyElement(QStringLiteral("img"));
     w.writeAttribute(QStringLiteral("src"), imageSource);
@@ -333,7 +337,7 @@ QByteArray toHtml(const QString& configFolder, const TextCatalogue& texts, const
     const DataMap::Map map = DataMap::read(ConfigFiles::inFolder(configFolder));
     const QString source = QStringLiteral("data:image/png;base64,") +
                            QString::fromLatin1(MapPicture::toPng(MapPicture::layOut(map, texts)).toBase64());
-    return document(configFolder, texts, options, map, source);
+    return document(configFolder, texts, options, map, source, false);
 }
 
 QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const Options& options) {
@@ -347,7 +351,7 @@ QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const 
     doc.setDefaultFont(font);
     doc.addResource(QTextDocument::ImageResource, QUrl(PdfImageName),
                     MapPicture::toImage(MapPicture::layOut(map, texts)));
-    doc.setHtml(QString::fromUtf8(document(configFolder, texts, options, map, PdfImageName)));
+    doc.setHtml(QString::fromUtf8(document(configFolder, texts, options, map, PdfImageName, true)));
 
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -357,6 +361,10 @@ QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const 
     pdf.setPageMargins(QMarginsF(15, 15, 15, 15), QPageLayout::Millimeter);
     pdf.setTitle(texts.Text(ReportTitle) + QStringLiteral(" - ") + QFileInfo(configFolder).fileName());
     pdf.setCreator(Product::Code + u' ' + Product::Version);
+    // Laid out once at the page's size: print() then draws this layout page by page instead of
+    // copying the whole document first, which takes seconds on full tables.
+    pdf.setResolution(96);
+    doc.setPageSize(QSizeF(pdf.width(), pdf.height()));
     doc.print(&pdf);
     return bytes;
 }
