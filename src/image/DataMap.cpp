@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "DataMap.h"
 
+#include "ImageLayout.h"
 #include "common/TextFormat.h"
 #include "language/AddedTexts.h"
 #include "language/TextCatalogue.h"
@@ -9,6 +10,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <algorithm>
+#include <tuple>
 
 namespace DataMap {
 
@@ -87,16 +89,23 @@ const char* typeKey(Type type) {
 
 } // namespace
 
-Rows readRows(const ConfigFiles& files) {
-    // The one place the map takes its rows from the files.
+Rows rowsOf(const ParsedConfiguration& configuration) {
+    // The one place the map takes its rows from.
     Rows rows;
-    if (const std::optional<RuleFiles::LoRaWANLists> lists = RuleFiles::readLoRaWAN(files.loRaWAN, false)) {
-        rows.uplink = lists->uplink;
-        rows.downlink = lists->downlink;
+    if (configuration.rules) {
+        rows.uplink = configuration.rules->uplink;
+        rows.downlink = configuration.rules->downlink;
     }
-    if (const std::optional<QList<RuleFiles::OpcUaVariable>> variables = RuleFiles::readOpcUa(files.opcUa))
-        rows.variables = *variables;
+    if (configuration.variables)
+        rows.variables = *configuration.variables;
     return rows;
+}
+
+Rows readRows(const ConfigFiles& files) {
+    // ParGen.xml does not change where anything lies.
+    const ParsedConfiguration configuration = ParsedConfiguration::read({QString(), files.loRaWAN, files.opcUa});
+    configuration.throwFirstProblem();
+    return rowsOf(configuration);
 }
 
 int roleText(Role role) {

@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ImageBuilder.h"
-#include "RuleFiles.h"
+#include "rules/ParsedConfiguration.h"
+#include "rules/RuleFiles.h"
 
 #include <QList>
 #include <QString>
@@ -44,8 +44,10 @@ struct Rows {
     QList<RuleFiles::OpcUaVariable> variables;
 };
 
-// The rows of the configuration's files; a missing file gives no rows. Throws FileError when a file
-// cannot be read, is not well-formed or lacks one of its lists.
+// The device's rows of a configuration as it was read; a file missing or not read gives no rows.
+Rows rowsOf(const ParsedConfiguration& configuration);
+// The rows of the configuration's files; a missing file gives no rows. Throws FileError when a rule
+// file cannot be read, is not well-formed or lacks one of its lists.
 Rows readRows(const ConfigFiles& files);
 
 struct Finding {

@@ -11,8 +11,7 @@
 #include "language/TextCatalogue.h"
 #include "paint/MapPicture.h"
 #include "params/ParGenSet.h"
-#include "rules/LoRaWANSetAccess.h"
-#include "rules/OpcUaVariables.h"
+#include "rules/ParsedConfiguration.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -153,9 +152,8 @@ const QString PdfImageName = QStringLiteral("tessaro-data-map.png");
 
 // The whole document. `imageSource`: how the map picture is named in it; `forPdf`: for Qt's own
 // rich text, which lays some styles out slowly.
-QByteArray document(const QString& configFolder, const TextCatalogue& texts, const Options& options,
-                    const DataMap::Map& map, const QString& imageSource, bool forPdf) {
-    const ConfigFiles files = ConfigFiles::inFolder(configFolder);
+QByteArray document(const QString& configFolder, const ParsedConfiguration& configuration, const TextCatalogue& texts,
+                    const Options& options, const DataMap::Map& map, const QString& imageSource, bool forPdf) {
     const QFileInfo folder(configFolder);
     QByteArray out;
     Html h(&out);
@@ -193,7 +191,7 @@ QByteArray document(const QString& configFolder, const TextCatalogue& texts, con
     h.endTable();
 
     h.heading(texts.Text(ReportParameters));
-    const ParGenSet set = ParGenSet::load(files.parGen);
+    const ParGenSet& set = configuration.parameters;
     h.startTable({});
     for (int p = 0; p < PanelCount; ++p) {
         const ParameterPanel& panel = CommissioningReport::panel(p);
@@ -212,7 +210,7 @@ QByteArray document(const QString& configFolder, const TextCatalogue& texts, con
     }
     h.endTable();
 
-    const std::optional<LoRaWAN::RuleLists> rules = LoRaWAN::loadRules(files.loRaWAN);
+    const std::optional<LoRaWAN::RuleLists>& rules = configuration.ruleTexts;
     const auto ruleTable = [&](int title, std::span<const int> heads, const QList<LoRaWAN::Rule>& list) {
         h.heading(texts.Text(title));
         h.startTable(headers(heads, texts));
@@ -225,7 +223,7 @@ QByteArray document(const QString& configFolder, const TextCatalogue& texts, con
 
     h.heading(texts.Text(5800));
     h.startTable(headers(VariableHeaders, texts));
-    const QList<OpcUaVariable> variables = OpcUaVariables::load(files.opcUa).rows;
+    const QList<OpcUaVariable> variables = configuration.variableTexts.value_or(QList<OpcUaVariable>());
     for (qsizetype i = 0; i < variables.size(); ++i) {
         const OpcUaVariable& v = variables[i];
         h.row({QString::number(i + 1), v.enable ? QStringLiteral("Y") : QStringLiteral("N"), v.type, v.position,
@@ -253,7 +251,7 @@ QByteArray document(const QString& configFolder, const TextCatalogue& texts, con
     }
 
     h.heading(texts.Text(ReportCheck));
-    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkConfiguration(files, texts);
+    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkConfiguration(configuration, texts);
     if (findings.isEmpty())
         h.paragraph(texts.Text(ReportNoFindings));
     else {
@@ -267,7 +265,7 @@ QByteArray document(const QString& configFolder, const TextCatalogue& texts, con
     h.heading(texts.Text(ReportImages));
     try {
         h.startTable({QString(), texts.Text(ReportSize), QStringLiteral("SHA-256"), QStringLiteral("bin")});
-        for (const Image& image : images(configFolder)) {
+        for (const Image& image : images(configuration)) {
             const int state = image.inBin == Image::InBin::Matches   ? ReportImageMatches
                               : image.inBin == Image::InBin::Differs ? ReportImageDiffers
                                                                      : ReportImageMissing;
@@ -314,11 +312,11 @@ QList<HistoryRow> history(const QString& configFolder) {
     return {};
 }
 
-QList<Image> images(const QString& configFolder) {
+QList<Image> images(const ParsedConfiguration& configuration) {
     ImageBuilder builder;
-    builder.Build_Images(ConfigFiles::inFolder(configFolder));
+    builder.Build_Images(configuration);
     QList<Image> out;
-    const QDir bin(QDir(configFolder).filePath(QStringLiteral("bin")));
+    const QDir bin(QFileInfo(configuration.files.parGen).dir().filePath(QStringLiteral("bin")));
     for (const auto& [name, bytes] : {std::pair(QStringLiteral("bank1.bin"), builder.bank1()),
                                       std::pair(QStringLiteral("bank2.bin"), builder.bank2())}) {
         Image image{name, bytes.size(), sha256Hex(bytes), Image::InBin::Missing};
@@ -334,14 +332,16 @@ QList<Image> images(const QString& configFolder) {
 }
 
 QByteArray toHtml(const QString& configFolder, const TextCatalogue& texts, const Options& options) {
-    const DataMap::Map map = DataMap::read(ConfigFiles::inFolder(configFolder));
+    const ParsedConfiguration configuration = ParsedConfiguration::readFolder(configFolder);
+    const DataMap::Map map = DataMap::build(DataMap::rowsOf(configuration));
     const QString source = QStringLiteral("data:image/png;base64,") +
                            QString::fromLatin1(MapPicture::toPng(MapPicture::layOut(map, texts)).toBase64());
-    return document(configFolder, texts, options, map, source, false);
+    return document(configFolder, configuration, texts, options, map, source, false);
 }
 
 QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const Options& options) {
-    const DataMap::Map map = DataMap::read(ConfigFiles::inFolder(configFolder));
+    const ParsedConfiguration configuration = ParsedConfiguration::readFolder(configFolder);
+    const DataMap::Map map = DataMap::build(DataMap::rowsOf(configuration));
     QTextDocument doc;
     // A hair of letter spacing turns the font's ligatures off, so the PDF's text reads "fi", not "ﬁ",
     // when searched or copied.
@@ -351,7 +351,7 @@ QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const 
     doc.setDefaultFont(font);
     doc.addResource(QTextDocument::ImageResource, QUrl(PdfImageName),
                     MapPicture::toImage(MapPicture::layOut(map, texts)));
-    doc.setHtml(QString::fromUtf8(document(configFolder, texts, options, map, PdfImageName, true)));
+    doc.setHtml(QString::fromUtf8(document(configFolder, configuration, texts, options, map, PdfImageName, true)));
 
     QByteArray bytes;
     QBuffer buffer(&bytes);

@@ -8,6 +8,7 @@
 #include <optional>
 
 class TextCatalogue;
+struct ParsedConfiguration;
 
 // The record an engineer leaves of what was loaded into which converter: one document with the
 // configurator, the configuration, its parameters, rules and variables, the data map, every finding
@@ -41,7 +42,8 @@ struct Image {
     enum class InBin { Matches, Differs, Missing } inBin = InBin::Missing;
 };
 
-// The report as one self-contained XHTML file (the map picture inside as PNG data).
+// Each reads the configuration's files once. The report as one self-contained XHTML file (the map picture inside as PNG
+// data).
 QByteArray toHtml(const QString& configFolder, const TextCatalogue& texts, const Options& options);
 // The report as PDF, through Qt's own PDF writer.
 QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const Options& options);
@@ -49,8 +51,8 @@ QByteArray toPdf(const QString& configFolder, const TextCatalogue& texts, const 
 std::optional<QByteArray> render(const QString& outputPath, const QString& configFolder, const TextCatalogue& texts,
                                  const Options& options);
 
-// The images an update would load now, and how the files in bin/ compare with them. Throws FileError
-// when the configuration cannot be built.
-QList<Image> images(const QString& configFolder);
+// The images an update would load now, and how the files in bin/ beside the configuration's files
+// compare with them. Throws FileError when the configuration cannot be built.
+QList<Image> images(const ParsedConfiguration& configuration);
 
 } // namespace CommissioningReport

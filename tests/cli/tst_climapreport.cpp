@@ -182,13 +182,13 @@ private Q_SLOTS:
         TestSupport::TempFolder dir;
         const QString folder = copyOf(dir, Plant3);
         QCOMPARE(runCli({"build", folder}).exitCode, 0);
-        QList<CommissioningReport::Image> images = CommissioningReport::images(folder);
+        QList<CommissioningReport::Image> images = CommissioningReport::images(ParsedConfiguration::readFolder(folder));
         QCOMPARE(images.size(), 2);
         QCOMPARE(images[0].inBin, CommissioningReport::Image::InBin::Matches);
         QCOMPARE(images[1].inBin, CommissioningReport::Image::InBin::Matches);
         const QString rules = QDir(folder).filePath(QStringLiteral("LoRaWAN_SetAccess.xml"));
         QVERIFY(TestSupport::writeFile(rules, TestSupport::readFile(rules).replace("Time=\"600\"", "Time=\"900\"")));
-        images = CommissioningReport::images(folder);
+        images = CommissioningReport::images(ParsedConfiguration::readFolder(folder));
         QCOMPARE(images[0].inBin, CommissioningReport::Image::InBin::Matches);
         QCOMPARE(images[1].inBin, CommissioningReport::Image::InBin::Differs);
     }

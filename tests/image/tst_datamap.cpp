@@ -15,7 +15,7 @@ using namespace DataMap;
 namespace {
 
 // "u1 0+10": uplink row 1 at byte 0, 10 bytes; "d2 5+2"; "v3 4+4 rw" (Read/Write) or "v3 4+4" (Read Only).
-Rows rowsOf(const QStringList& specs) {
+Rows rowsFrom(const QStringList& specs) {
     Rows rows;
     for (const QString& spec : specs) {
         const QStringList parts = spec.split(u' ');
@@ -93,12 +93,12 @@ private Q_SLOTS:
     void findings() {
         QFETCH(QStringList, rows);
         QFETCH(QStringList, expected);
-        const Map map = build(rowsOf(rows));
+        const Map map = build(rowsFrom(rows));
         QCOMPARE(summary(map), expected);
     }
 
     void cellsAndLegend() {
-        const Map map = build(rowsOf({"u1 0+4", "v1 0+4", "d1 10+2", "v2 10+2 rw", "v3 20+2", "u2 30+1"}));
+        const Map map = build(rowsFrom({"u1 0+4", "v1 0+4", "d1 10+2", "v2 10+2 rw", "v3 20+2", "u2 30+1"}));
         QCOMPARE(map.cells[0], Role::VariableUplink);
         QCOMPARE(map.cells[4], Role::Free);
         QCOMPARE(map.cells[10], Role::Conflict); // two writers
@@ -108,7 +108,7 @@ private Q_SLOTS:
         QCOMPARE(map.legend,
                  (QList<Role>{Role::Free, Role::Variable, Role::Uplink, Role::VariableUplink, Role::Conflict}));
         // A note does not mark its bytes.
-        const Map note = build(rowsOf({"d1 0+2", "v1 0+2"}));
+        const Map note = build(rowsFrom({"d1 0+2", "v1 0+2"}));
         QCOMPARE(note.cells[0], Role::VariableDownlink);
         QCOMPARE(note.findings.size(), 1);
     }
@@ -116,7 +116,7 @@ private Q_SLOTS:
     void tooltipAndStretches() {
         TextCatalogue texts;
         texts.Build_Default_Texts();
-        const Map map = build(rowsOf({"u1 0+6", "v1 4+4 rw", "d1 6+1"}));
+        const Map map = build(rowsFrom({"u1 0+6", "v1 4+4 rw", "d1 6+1"}));
         const QString tip = describeByte(map, 6, texts);
         QVERIFY2(tip.startsWith(QStringLiteral("Byte 6\n")), qPrintable(tip));
         QVERIFY(tip.contains(QStringLiteral("Downlink row 1: 6..6")));
@@ -171,7 +171,7 @@ private Q_SLOTS:
     void jsonIsStable() {
         TextCatalogue texts;
         texts.Build_Default_Texts();
-        const Rows rows = rowsOf({"u1 0+2", "v1 0+4", "d1 10+1", "v2 10+1 rw"});
+        const Rows rows = rowsFrom({"u1 0+2", "v1 0+4", "d1 10+1", "v2 10+1 rw"});
         const QByteArray json = toJson(build(rows), texts);
         QCOMPARE(toJson(build(rows), texts), json);
         QJsonParseError error;

@@ -21,8 +21,8 @@ struct Floor {
     int level;
 };
 constexpr Floor Floors[] = {
-    {"common", 0},  {"language", 1}, {"app", 2},    {"params", 3},  {"rules", 3}, {"image", 3}, {"update", 3},
-    {"options", 3}, {"paint", 4},    {"report", 4}, {"mapview", 4}, {"shell", 5}, {"cli", 5},
+    {"common", 0}, {"language", 1}, {"app", 2},    {"params", 3},  {"update", 3}, {"options", 3}, {"rules", 4},
+    {"image", 5},  {"paint", 6},    {"report", 6}, {"mapview", 6}, {"shell", 7},  {"cli", 7},
 };
 
 int levelOf(const QString& folder) {
