@@ -12,6 +12,7 @@
 #include "paint/MapPicture.h"
 #include "params/ParGenSet.h"
 #include "rules/ParsedConfiguration.h"
+#include "update/UpdateHistory.h"
 
 #include <QBuffer>
 #include <QCryptographicHash>
@@ -283,19 +284,29 @@ QByteArray document(const QString& configFolder, const ParsedConfiguration& conf
     }
 
     h.heading(texts.Text(ReportHistory));
-    const QList<HistoryRow> rows = history(configFolder);
-    if (rows.isEmpty())
-        h.paragraph(texts.Text(ReportNoHistory));
-    else {
-        h.startTable({texts.Text(ReportDate), texts.Text(2747), texts.Text(1014), texts.Text(1018),
-                      QStringLiteral("bank1.bin SHA-256"), QStringLiteral("bank2.bin SHA-256"),
-                      QStringLiteral("Exit")});
-        for (const HistoryRow& r : rows)
-            h.row({r.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")), r.address, r.option,
-                   r.readBack ? QStringLiteral("Y") : QStringLiteral("N"), QString::fromLatin1(r.bank1Sha256),
-                   QString::fromLatin1(r.bank2Sha256),
-                   r.exitStatus ? QString::number(*r.exitStatus) : QStringLiteral("running")});
-        h.endTable();
+    try {
+        const QList<UpdateHistory::Record> rows = UpdateHistory::read(configFolder);
+        if (rows.isEmpty())
+            h.paragraph(texts.Text(ReportNoHistory));
+        else {
+            h.startTable({texts.Text(ReportDate), texts.Text(2747), texts.Text(1014), texts.Text(1018),
+                          QStringLiteral("bank1.bin SHA-256"), QStringLiteral("bank2.bin SHA-256"),
+                          QStringLiteral("Flashvane.exe")});
+            for (const UpdateHistory::Record& r : rows) {
+                w.writeStartElement(QStringLiteral("tr"));
+                h.element(QStringLiteral("td"), r.when.toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")));
+                h.element(QStringLiteral("td"), r.address);
+                h.element(QStringLiteral("td"), r.option);
+                h.element(QStringLiteral("td"), r.readBack ? QStringLiteral("Y") : QStringLiteral("N"));
+                h.element(QStringLiteral("td"), r.sha256Bank1, QStringLiteral("mono"));
+                h.element(QStringLiteral("td"), r.sha256Bank2, QStringLiteral("mono"));
+                h.element(QStringLiteral("td"), r.exitText());
+                w.writeEndElement();
+            }
+            h.endTable();
+        }
+    } catch (const FileError& e) {
+        h.paragraph(e.message(), QStringLiteral("warning"));
     }
 
     w.writeEndElement(); // body
@@ -305,12 +316,6 @@ QByteArray document(const QString& configFolder, const ParsedConfiguration& conf
 }
 
 } // namespace
-
-QList<HistoryRow> history(const QString& configFolder) {
-    // The update history's reader joins here: UpdateHistory::read(configFolder), one row per record.
-    Q_UNUSED(configFolder);
-    return {};
-}
 
 QList<Image> images(const ParsedConfiguration& configuration) {
     ImageBuilder builder;

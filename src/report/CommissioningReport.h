@@ -15,20 +15,6 @@ struct ParsedConfiguration;
 // of the check, the images an update would load and the configuration's update history.
 namespace CommissioningReport {
 
-// One update of the configuration's history, as plain data.
-struct HistoryRow {
-    QDateTime when;
-    QString address;
-    QString option;
-    bool readBack = false;
-    QByteArray bank1Sha256;        // hex
-    QByteArray bank2Sha256;        // hex
-    std::optional<int> exitStatus; // nothing: still running
-};
-
-// The update history of the configuration in `configFolder`, oldest first.
-QList<HistoryRow> history(const QString& configFolder);
-
 struct Options {
     bool showKeys = false; // the LoRaWAN keys in clear; masked otherwise
     QDateTime date;        // when the report is made

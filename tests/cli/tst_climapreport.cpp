@@ -5,7 +5,9 @@
 #include "language/TextCatalogue.h"
 #include "paint/MapPicture.h"
 #include "report/CommissioningReport.h"
+#include "rules/ParsedConfiguration.h"
 #include "support/TestFiles.h"
+#include "update/UpdateHistory.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -149,6 +151,13 @@ private Q_SLOTS:
     void reportHtml() {
         TestSupport::TempFolder dir;
         const QString folder = copyOf(dir, Plant3);
+        UpdateHistory::Record update;
+        update.when = QDateTime(QDate(2026, 12, 1), QTime(9, 30));
+        update.address = QStringLiteral("192.168.2.21");
+        update.option = QStringLiteral("configuration");
+        update.sha256Bank1 = QStringLiteral("ab").repeated(32);
+        update.exitStatus = 0;
+        UpdateHistory::append(folder, update);
         const QString html = dir.path(QStringLiteral("report.html"));
         QCOMPARE(runCli({"report", folder, "--output", html}).exitCode, 0);
         const QString withKeys = dir.path(QStringLiteral("keys.html"));
@@ -173,6 +182,10 @@ private Q_SLOTS:
         QVERIFY(cells.contains(QStringLiteral("(hidden)")));
         QVERIFY(!cells.contains(QStringLiteral("000102030405060708090A0B0C0D0E0F")));
         QVERIFY(cells.contains(QStringLiteral("no file in bin")));
+        // The update history, one row per update.
+        QVERIFY(cells.contains(QStringLiteral("2026-12-01 09:30:00")));
+        QVERIFY(cells.contains(QStringLiteral("192.168.2.21")));
+        QVERIFY(cells.contains(QStringLiteral("ab").repeated(32)));
         QVERIFY(TestSupport::readFile(withKeys).contains("000102030405060708090A0B0C0D0E0F"));
     }
 

@@ -21,8 +21,8 @@ struct Floor {
     int level;
 };
 constexpr Floor Floors[] = {
-    {"common", 0}, {"language", 1}, {"app", 2},    {"params", 3},  {"update", 3}, {"options", 3}, {"rules", 4},
-    {"image", 5},  {"paint", 6},    {"report", 6}, {"mapview", 6}, {"shell", 7},  {"cli", 7},
+    {"common", 0}, {"language", 1}, {"app", 2},    {"params", 3},  {"options", 3}, {"rules", 4}, {"image", 5},
+    {"update", 6}, {"paint", 6},    {"report", 7}, {"mapview", 7}, {"shell", 8},   {"cli", 8},
 };
 
 int levelOf(const QString& folder) {
@@ -180,9 +180,9 @@ private Q_SLOTS:
              "core cli/C.cpp #include \"paint/P.h\"", "paint paint/P.h"},
             {});
         row("drawing includes a widget or a window",
-            {"paint paint/P.cpp #include <QWidget>\n#include \"mapview/W.h\"", "gui mapview/W.h"},
+            {"paint paint/P.cpp #include <QWidget>\n#include \"update/W.h\"", "gui update/W.h"},
             {"<QWidget>: a drawing file includes a widget header",
-             "\"mapview/W.h\": a widget-free file includes a window"});
+             "\"update/W.h\": a widget-free file includes a window"});
         row("core includes drawing", {"core image/M.cpp #include \"paint/P.h\"", "paint paint/P.h"},
             {"paint stands above image"});
     }
