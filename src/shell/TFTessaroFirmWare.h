@@ -138,5 +138,5 @@ private:
     QTimer* Timer_Update = nullptr;
     VersionCheck* Version_Check = nullptr;
     std::unique_ptr<QLockFile> m_instanceLock; // Tessaro.lock: one configurator per program folder
-    bool m_newerVersion = false; // the last check found one: LL_Update shows text 19
+    bool m_newerVersion = false;               // the last check found one: LL_Update shows text 19
 };
