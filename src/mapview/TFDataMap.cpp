@@ -74,8 +74,12 @@ TFDataMap::TFDataMap(AppState& state, QWidget* parent)
     L_Findings->setFont(Look::boldFont());
     LB_Findings = new QListWidget(this);
     LB_Findings->setObjectName(QStringLiteral("LB_Findings"));
-    LB_Findings->setWordWrap(true);
-    LB_Findings->setMinimumWidth(360);
+    // One line per finding, its whole text in the tooltip: a list of hundreds of wrapped sentences
+    // would be laid out whole before the window first shows.
+    LB_Findings->setUniformItemSizes(true);
+    LB_Findings->setTextElideMode(Qt::ElideRight);
+    LB_Findings->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    LB_Findings->setMinimumWidth(400);
     Btn_Close = new LbButton(Look::icon(Look::Glyph::Close), this);
     Btn_Close->setObjectName(QStringLiteral("Btn_Close"));
     Btn_Close->setMinimumSize(120, 36);
@@ -117,8 +121,10 @@ bool TFDataMap::FormShow() {
     m_canvas->setMap(&m_map, &m_state.catalogue, MapPicture::layOut(m_map, m_state.catalogue));
     LB_Findings->clear();
     for (const DataMap::Finding& f : std::as_const(m_map.findings)) {
-        auto* item = new QListWidgetItem(m_state.Text(f.isNote() ? MapNote : MapWarning) + QStringLiteral(": ") +
-                                         DataMap::describe(f, m_state.catalogue));
+        const QString text = m_state.Text(f.isNote() ? MapNote : MapWarning) + QStringLiteral(": ") +
+                             DataMap::describe(f, m_state.catalogue);
+        auto* item = new QListWidgetItem(text);
+        item->setToolTip(text);
         if (!f.isNote())
             item->setForeground(MapPicture::roleColour(DataMap::Role::Conflict).darker(130));
         LB_Findings->addItem(item);
