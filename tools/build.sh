@@ -16,6 +16,7 @@ jobs=$(nproc)
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 if [ "$mode" = test ]; then
     packages+=(iproute2 util-linux clang-format)
+    packages+=(poppler-utils) # pdftotext: the report test reads the PDF back
 fi
 
 sudo_cmd=()

@@ -51,3 +51,5 @@ int runDump(const QStringList& args);
 int runUpdate(const QStringList& args);
 int runUpdateMany(const QStringList& args);
 int runHistory(const QStringList& args);
+int runMap(const QStringList& args);
+int runReport(const QStringList& args);

@@ -3,6 +3,7 @@
 // command parses its own options (one file per command).
 #include "Cli.h"
 #include "app/Product.h"
+#include "paint/PaintApplication.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -21,6 +22,8 @@ const Command Commands[] = {
     {"build", "Builds bank1.bin and bank2.bin, the images the converter loads, from a configuration.", runBuild},
     {"check", "Checks a configuration and lists every problem, each with its file and row.", runCheck},
     {"dump", "Decodes and verifies the two images: what a device was given.", runDump},
+    {"map", "Shows what covers each byte of the converter's data array, and where rules and variables clash.", runMap},
+    {"report", "Writes a commissioning report of a configuration as PDF or HTML.", runReport},
     {"texts", "Prints the text catalogue as a language file, the starting point of a translation.", runTexts},
     {"update", "Updates a converter: images, reachability check, update script and the maker's updater.", runUpdate},
     {"update-many", "Updates the converters of a list, one after the other, and sums up.", runUpdateMany},
@@ -49,7 +52,9 @@ QString mainHelp() {
 } // namespace
 
 int main(int argc, char* argv[]) {
-    QCoreApplication app(argc, argv);
+    // The commands that draw need fonts, hence an application of Qt GUI (without a display).
+    const std::unique_ptr<QCoreApplication> app =
+        PaintApplication::create(argc, argv, {QStringLiteral("map"), QStringLiteral("report")});
     QCoreApplication::setApplicationName(Program);
     QCoreApplication::setApplicationVersion(Product::Version);
 

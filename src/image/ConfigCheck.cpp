@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ConfigCheck.h"
 
+#include "DataMap.h"
 #include "ImageLayout.h"
 #include "common/FileError.h"
 #include "language/TextCatalogue.h"
@@ -173,6 +174,21 @@ QList<Finding> opcUaVariables(const ParsedConfiguration& c, const TextCatalogue&
     return out;
 }
 
+// Where the rules and the variables meet in the data array: a downlink writing a variable, an uplink
+// sending part of one. Overlaps within one list and runs past the end are the rows above.
+QList<Finding> dataMap(const ParsedConfiguration& c, const TextCatalogue& texts) {
+    QList<Finding> out;
+    for (const DataMap::Finding& f : DataMap::build(DataMap::rowsOf(c)).findings) {
+        if (f.type == DataMap::Finding::Type::VariablesOverlap || f.type == DataMap::Finding::Type::PastEnd)
+            continue;
+        out.append(
+            {Severity::Warning, fileName(c.files.loRaWAN),
+             f.a.kind == DataMap::Kind::Uplink ? QStringLiteral("LoRaWAN_Uplink") : QStringLiteral("LoRaWAN_Downlink"),
+             f.a.row, DataMap::describe(f, texts)});
+    }
+    return out;
+}
+
 } // namespace
 
 const QList<Check>& checks() {
@@ -180,6 +196,7 @@ const QList<Check>& checks() {
     static const QList<Check> list = {
         {"payload", payload},           {"communication", communication}, {"lorawan-rules", loRaWANData},
         {"opcua-positions", opcUaData}, {"lorawan-runs", loRaWANRuns},    {"opcua-variables", opcUaVariables},
+        {"data-map", dataMap},
     };
     return list;
 }

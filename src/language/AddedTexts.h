@@ -12,6 +12,56 @@ inline constexpr int Last = 6399;
 // 6200..6269: the table editors (problems list, many rows, spreadsheet files, undo)
 
 // 6270..6319: the data map and the commissioning report
+inline constexpr int MapButton = 6270;
+inline constexpr int MapButtonHint = 6271;
+inline constexpr int ReportButton = 6272;
+inline constexpr int ReportButtonHint = 6273;
+inline constexpr int MapTitle = 6274;
+inline constexpr int MapRoleFree = 6275;
+inline constexpr int MapRoleVariable = 6276;
+inline constexpr int MapRoleUplink = 6277;
+inline constexpr int MapRoleDownlink = 6278;
+inline constexpr int MapRoleVariableUplink = 6279;
+inline constexpr int MapRoleVariableDownlink = 6280;
+inline constexpr int MapRoleUplinkDownlink = 6281;
+inline constexpr int MapRoleAll = 6282;
+inline constexpr int MapRoleConflict = 6283;
+inline constexpr int MapFindings = 6284;
+inline constexpr int MapByte = 6285;
+inline constexpr int MapUplinkRow = 6286;
+inline constexpr int MapDownlinkRow = 6287;
+inline constexpr int MapVariableRow = 6288;
+inline constexpr int MapVariablesOverlap = 6289;
+inline constexpr int MapDownlinkReadOnly = 6290;
+inline constexpr int MapDownlinkReadWrite = 6291;
+inline constexpr int MapUplinkCuts = 6292;
+inline constexpr int MapUplinkPastEnd = 6293;
+inline constexpr int MapDownlinkPastEnd = 6294;
+inline constexpr int MapVariablePastEnd = 6295;
+inline constexpr int MapNoFindings = 6296;
+inline constexpr int MapNote = 6297;
+inline constexpr int MapWarning = 6298;
+inline constexpr int MapClose = 6299;
+inline constexpr int ReportTitle = 6300;
+inline constexpr int ReportConfiguration = 6301;
+inline constexpr int ReportFolder = 6302;
+inline constexpr int ReportDate = 6303;
+inline constexpr int ReportConfigurator = 6304;
+inline constexpr int ReportParameters = 6305;
+inline constexpr int ReportUplink = 6306;
+inline constexpr int ReportDownlink = 6307;
+inline constexpr int ReportCheck = 6308;
+inline constexpr int ReportImages = 6309;
+inline constexpr int ReportHistory = 6310;
+inline constexpr int ReportAskKeys = 6311;
+inline constexpr int ReportImageMatches = 6312;
+inline constexpr int ReportImageDiffers = 6313;
+inline constexpr int ReportImageMissing = 6314;
+inline constexpr int ReportSaveTitle = 6315;
+inline constexpr int ReportNoHistory = 6316;
+inline constexpr int ReportMasked = 6317;
+inline constexpr int ReportNoFindings = 6318;
+inline constexpr int ReportSize = 6319;
 
 // 6320..6369: the update road (outcome, lock, history, many converters). "%s" stands for a name, filled
 // by UpdateOperation::fillText.

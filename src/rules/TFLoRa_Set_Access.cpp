@@ -263,8 +263,15 @@ bool TFLoRa_Set_Access::FormShow() {
 }
 
 bool TFLoRa_Set_Access::Show_Modal() {
+    const std::optional<std::pair<int, int>> select = std::exchange(m_selectOnShow, std::nullopt);
     if (!FormShow())
         return false;
+    if (select) {
+        PC_LoRa->setCurrentIndex(select->first);
+        RuleGrid* grid = select->first == 0 ? ACG_LoRa_Uplink : ACG_LoRa_Downlink;
+        grid->selectGridRow(select->second);
+        grid->scrollTo(grid->currentIndex());
+    }
     exec();
     return true;
 }

@@ -3,6 +3,7 @@
 
 #include <QDialog>
 #include <QStringList>
+#include <optional>
 
 struct AppState;
 class LbButton;
@@ -21,6 +22,8 @@ public:
     // Loads the files and runs the dialog modally. Returns false, after the general error box, when a
     // file cannot be read: the dialog is then not shown. result() tells OK from Cancel.
     bool Show_Modal();
+    // The next showing opens on `page` (0 uplink, 1 downlink) with grid row `row` selected.
+    void selectOnShow(int page, int row) { m_selectOnShow = {page, row}; }
 
     // Rebuilds both grids from the two files. On a file that cannot be read it shows the general
     // error and returns false, leaving the files alone.
@@ -70,5 +73,6 @@ private:
     RuleTable* m_downlink = nullptr;
     QWidget* m_title = nullptr;
     QTabWidget* PC_LoRa = nullptr;
+    std::optional<std::pair<int, int>> m_selectOnShow;
     QWidget* m_buttons = nullptr;
 };

@@ -155,8 +155,13 @@ bool TFOPC_UA_Server_Access::FormShow() {
 }
 
 bool TFOPC_UA_Server_Access::Show_Modal() {
+    const int select = std::exchange(m_selectOnShow, 0);
     if (!FormShow())
         return false;
+    if (select > 0) {
+        ASG->selectGridRow(select);
+        ASG->scrollTo(ASG->currentIndex());
+    }
     exec();
     return true;
 }

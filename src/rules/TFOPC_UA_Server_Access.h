@@ -21,6 +21,8 @@ public:
     // Loads the file and runs the dialog modally. Returns false, after the general error box, when the
     // file cannot be read: the dialog is then not shown. result() tells OK from Cancel.
     bool Show_Modal();
+    // The next showing opens with grid row `row` selected.
+    void selectOnShow(int row) { m_selectOnShow = row; }
 
     // Resets the grid and fills it from OPCUAServerFile(). On a file that cannot be read it shows the
     // general error and returns false. A file with more variables than the grid holds is shown up to
@@ -52,6 +54,7 @@ private:
     AppState& m_state;
     RuleTable* m_table = nullptr;
     RuleGrid* ASG = nullptr;
+    int m_selectOnShow = 0;
     QLabel* L_SW_Desc = nullptr;
     LbButton* Btn_OK = nullptr;
     LbButton* Btn_Cancel = nullptr;

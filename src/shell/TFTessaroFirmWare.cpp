@@ -10,6 +10,9 @@
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/MessageService.h"
+#include "language/AddedTexts.h"
+#include "mapview/ReportFlow.h"
+#include "mapview/TFDataMap.h"
 #include "options/OptionsTexts.h"
 #include "options/TFAbout.h"
 #include "options/TFSoftOptions.h"
@@ -88,6 +91,10 @@ std::span<const TFTessaroFirmWare::Step> TFTessaroFirmWare::steps() {
     // A wide button in the row of step `n` (1 to 5), and an icon button of the top right corner.
     constexpr auto step = [](int n, int left = 80) { return Place{QRect(left, stepRowTop(n), 170, 36), 24}; };
     constexpr auto icon = [](int left) { return Place{QRect(left, 8, 50, 50), 32}; };
+    // A wide button in the free band below the bottom line.
+    constexpr auto below = [](int left) {
+        return Place{QRect(left, stepRowTop(5) + LineBelowLastRow + 16, 170, 36), 24};
+    };
     // clang-format off
     static const Step table[] = {
         // button                    place         glyph      caption hint needs does
@@ -101,6 +108,10 @@ std::span<const TFTessaroFirmWare::Step> TFTessaroFirmWare::steps() {
         {"Btn_OPC_UA_Server_Access", step(4),      Variables, 76,     77,  Conf, opens<TFOPC_UA_Server_Access>()},
         {"Btn_CreateBin",            step(5),      Update,    17,     26,  Conf, runs(&W::Update_Device)},
         {"Btn_Close",                icon(632),    Close,     -1,     14,  Any,  runs(&W::closeWindow)},
+        {"Btn_Data_Map",             below(80),    Rules,     AddedTexts::MapButton, AddedTexts::MapButtonHint,
+                                                                         Conf, opens<TFDataMap>(&W::openFromMap)},
+        {"Btn_Report",               below(258),   Ok,        AddedTexts::ReportButton, AddedTexts::ReportButtonHint,
+                                                                         Conf, runs(&W::writeReport)},
     };
     // clang-format on
     return table;
@@ -412,6 +423,24 @@ void TFTessaroFirmWare::Update_Device() {
     TFBoot& boot = dialog<TFBoot>();
     boot.Form_Type = 1; // update over the network, set before every showing
     showModal(boot);
+}
+
+void TFTessaroFirmWare::openFromMap() {
+    // A click on the map chose a run: its editor opens at its row, as its own step opens it.
+    const std::optional<DataMap::Run> run = dialog<TFDataMap>().chosenRun();
+    if (!run)
+        return;
+    if (run->kind == DataMap::Kind::Variable) {
+        dialog<TFOPC_UA_Server_Access>().selectOnShow(run->row);
+        showModal(dialog<TFOPC_UA_Server_Access>());
+    } else {
+        dialog<TFLoRa_Set_Access>().selectOnShow(run->kind == DataMap::Kind::Uplink ? 0 : 1, run->row);
+        showModal(dialog<TFLoRa_Set_Access>());
+    }
+}
+
+void TFTessaroFirmWare::writeReport() {
+    ReportFlow::run(m_state, this);
 }
 
 void TFTessaroFirmWare::L_VelmoraClick() {

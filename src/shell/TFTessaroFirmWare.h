@@ -117,6 +117,9 @@ private:
     void L_VelmoraClick();
     // Step 5: payload check, both images written into the configuration's bin folder, update dialog.
     void Update_Device();
+    // The data map's choice opens its editor at its row; the commissioning report.
+    void openFromMap();
+    void writeReport();
 
     AppState m_state;
     std::vector<QDialog*> m_dialogs;  // by step; nullptr until first use
@@ -135,5 +138,5 @@ private:
     QTimer* Timer_Update = nullptr;
     VersionCheck* Version_Check = nullptr;
     std::unique_ptr<QLockFile> m_instanceLock; // Tessaro.lock: one configurator per program folder
-    bool m_newerVersion = false; // the last check found one: LL_Update shows text 19
+    bool m_newerVersion = false;               // the last check found one: LL_Update shows text 19
 };

@@ -1,7 +1,8 @@
 // SPDX-License-Identifier: MIT
 // The folders of src/ depend one way: a file includes its own folder and folders on its floor or below,
 // never one above; and widget-free code (kv210core, tessaro-cli) includes no widget or GUI header, of
-// Qt or of our own windows.
+// Qt or of our own windows. The drawing library (kv210paint) may include Qt GUI, never widgets or
+// our windows.
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -20,8 +21,8 @@ struct Floor {
     int level;
 };
 constexpr Floor Floors[] = {
-    {"common", 0}, {"language", 1}, {"app", 2},    {"params", 3}, {"options", 3},
-    {"rules", 4},  {"image", 5},    {"update", 6}, {"shell", 7},  {"cli", 7},
+    {"common", 0}, {"language", 1}, {"app", 2},    {"params", 3},  {"options", 3}, {"rules", 4}, {"image", 5},
+    {"update", 6}, {"paint", 6},    {"report", 7}, {"mapview", 7}, {"shell", 8},   {"cli", 8},
 };
 
 int levelOf(const QString& folder) {
@@ -46,8 +47,8 @@ QSet<QString> readFileList(const QString& path) {
     return files;
 }
 
-bool isGuiHeader(const QString& name, const QString& qtHeaders) {
-    for (const QString& module : {QStringLiteral("QtWidgets"), QStringLiteral("QtGui")}) {
+bool isModuleHeader(const QString& name, const QString& qtHeaders, const QStringList& modules) {
+    for (const QString& module : modules) {
         if (name.startsWith(module + QLatin1Char('/')) ||
             QFileInfo::exists(qtHeaders + QLatin1Char('/') + module + QLatin1Char('/') + name))
             return true;
@@ -55,9 +56,17 @@ bool isGuiHeader(const QString& name, const QString& qtHeaders) {
     return false;
 }
 
+bool isGuiHeader(const QString& name, const QString& qtHeaders) {
+    return isModuleHeader(name, qtHeaders, {QStringLiteral("QtWidgets"), QStringLiteral("QtGui")});
+}
+
+bool isWidgetHeader(const QString& name, const QString& qtHeaders) {
+    return isModuleHeader(name, qtHeaders, {QStringLiteral("QtWidgets")});
+}
+
 // Every break of the rules in the tree under `root`, one readable line each.
 QStringList violations(const QString& root, const QSet<QString>& core, const QSet<QString>& gui,
-                       const QString& qtHeaders) {
+                       const QString& qtHeaders, const QSet<QString>& paint = {}) {
     static const QRegularExpression include(QStringLiteral(R"(^\s*#\s*include\s*([<"])([^>"]+)[>"])"),
                                             QRegularExpression::MultilineOption);
     const QDir top(root);
@@ -77,7 +86,8 @@ QStringList violations(const QString& root, const QSet<QString>& core, const QSe
             continue;
         }
         const bool isCore = core.contains(file);
-        if (!isCore && !gui.contains(file))
+        const bool isPaint = paint.contains(file);
+        if (!isCore && !isPaint && !gui.contains(file))
             found << rel + QStringLiteral(": not part of any library or program");
 
         const QString text = QString::fromUtf8(TestSupport::readFile(file));
@@ -89,6 +99,8 @@ QStringList violations(const QString& root, const QSet<QString>& core, const QSe
             if (m.captured(1) == QLatin1String("<")) {
                 if (isCore && isGuiHeader(name, qtHeaders))
                     found << shown + QStringLiteral(": a widget-free file includes a GUI header");
+                else if (isPaint && isWidgetHeader(name, qtHeaders))
+                    found << shown + QStringLiteral(": a drawing file includes a widget header");
                 continue;
             }
             QString target = QFileInfo(file).dir().filePath(name);
@@ -103,7 +115,7 @@ QStringList violations(const QString& root, const QSet<QString>& core, const QSe
                 found << shown + QStringLiteral(": outside the folders of the program");
             else if (levelOf(targetFolder) > levelOf(folder))
                 found << shown + QStringLiteral(": ") + targetFolder + QStringLiteral(" stands above ") + folder;
-            else if (isCore && gui.contains(target))
+            else if ((isCore || isPaint) && gui.contains(target))
                 found << shown + QStringLiteral(": a widget-free file includes a window file");
         }
     }
@@ -133,7 +145,8 @@ private Q_SLOTS:
     void sourcesDependOneWay() {
         const QStringList found =
             violations(QStringLiteral(TESSARO_SOURCES), readFileList(QStringLiteral(TESSARO_CORE_FILES)),
-                       readFileList(QStringLiteral(TESSARO_GUI_FILES)), qtHeaders());
+                       readFileList(QStringLiteral(TESSARO_GUI_FILES)), qtHeaders(),
+                       readFileList(QStringLiteral(TESSARO_PAINT_FILES)));
         QVERIFY2(found.isEmpty(), qPrintable(found.join(QLatin1Char('\n'))));
     }
 
@@ -162,13 +175,23 @@ private Q_SLOTS:
         row("commented include", {"core app/A.cpp // #include \"shell/W.h\"", "gui shell/W.h"}, {});
         row("unknown folder", {"core gadgets/G.h"}, {"gadgets/G.h: folder \"gadgets\" has no floor"});
         row("file of no target", {"none app/Orphan.h"}, {"app/Orphan.h: not part of any library"});
+        row("drawing with Qt GUI, command line includes drawing",
+            {"paint paint/P.cpp #include <QPainter>\n#include \"image/M.h\"", "core image/M.h",
+             "core cli/C.cpp #include \"paint/P.h\"", "paint paint/P.h"},
+            {});
+        row("drawing includes a widget or a window",
+            {"paint paint/P.cpp #include <QWidget>\n#include \"update/W.h\"", "gui update/W.h"},
+            {"<QWidget>: a drawing file includes a widget header",
+             "\"update/W.h\": a widget-free file includes a window"});
+        row("core includes drawing", {"core image/M.cpp #include \"paint/P.h\"", "paint paint/P.h"},
+            {"paint stands above image"});
     }
 
     void rules() {
         QFETCH(QStringList, files);
         QFETCH(QStringList, expected);
         TestSupport::TempFolder tree;
-        QSet<QString> core, gui;
+        QSet<QString> core, gui, paint;
         for (const QString& entry : files) {
             const QString kind = entry.section(QLatin1Char(' '), 0, 0);
             const QString path = entry.section(QLatin1Char(' '), 1, 1);
@@ -178,8 +201,10 @@ private Q_SLOTS:
                 core.insert(absolute);
             else if (kind == QLatin1String("gui"))
                 gui.insert(absolute);
+            else if (kind == QLatin1String("paint"))
+                paint.insert(absolute);
         }
-        const QStringList found = violations(QDir::cleanPath(tree.path()), core, gui, qtHeaders());
+        const QStringList found = violations(QDir::cleanPath(tree.path()), core, gui, qtHeaders(), paint);
         QCOMPARE(found.size(), expected.size());
         for (qsizetype i = 0; i < found.size(); ++i)
             QVERIFY2(found[i].contains(expected[i]), qPrintable(found[i]));
