@@ -214,11 +214,11 @@ QList<bool> saveFilesTogetherOrThrow(const QList<FileToSave>& files) {
     // What a save killed half-way left: its temporary files, named as stageBeside names them.
     for (const FileToSave& f : files) {
         const QFileInfo info(f.path);
+        const QString prefix = QStringLiteral(".") + info.fileName() + QLatin1Char('.');
         const QDir dir = info.dir();
-        for (const QFileInfo& stale :
-             dir.entryInfoList({QStringLiteral(".") + info.fileName() + QStringLiteral(".??????")},
-                               QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-            QFile::remove(stale.filePath());
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
+                QFile::remove(dir.filePath(name));
     }
     QList<QByteArray> staged;
     try {
