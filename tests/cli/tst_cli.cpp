@@ -119,7 +119,8 @@ private Q_SLOTS:
                                          << "\n  CONFIG_FOLDER | BANK1 BANK2 A configuration's folder, or the two "
                                             "image files.\n";
         QTest::newRow("build: what a kill leaves")
-            << QStringList{"build", "--help"} << "Only a kill, crash or power loss while\nthe first rename is under way";
+            << QStringList{"build", "--help"}
+            << "Only a kill, crash or power loss while\nthe first rename is under way";
     }
 
     // A good configuration: built, checked, and read back from its images with every value typed.
