@@ -211,8 +211,16 @@ int main(int argc, char* argv[]) {
     const QString floorPath = folder.filePath(QStringLiteral("floor.xml"));
     QFile::copy(state.OPCUAServerFile(), floorPath);
 
+    // The first open also builds the dialog (dialogs are built on first use).
+    QElapsedTimer built;
+    built.start();
     TFOPC_UA_Server_Access editor(state);
+    const double buildEditor = built.nsecsElapsed() / 1e6;
+    built.start();
     PlainEditor plain(floorPath);
+    const double buildPlain = built.nsecsElapsed() / 1e6;
+    double firstEditor = 0;
+    double firstPlain = 0;
     PaintWatch editorPaint(editor.grid()->viewport());
     PaintWatch plainPaint(plain.viewport());
 
@@ -240,8 +248,11 @@ int main(int argc, char* argv[]) {
         clock.start();
         plain.save();
         const double s2 = clock.nsecsElapsed() / 1e6;
-        if (i == 0)
+        if (i == 0) {
+            firstEditor = buildEditor + o1;
+            firstPlain = buildPlain + o2;
             continue;
+        }
         openEditor.push_back(o1);
         okEditor.push_back(s1);
         openPlain.push_back(o2);
@@ -259,6 +270,9 @@ int main(int argc, char* argv[]) {
             << "\n";
     };
     out << runs << " runs each, 250 variables, medians\n";
+    out << "first open (build, show and load): editor " << QString::number(firstEditor, 'f', 2) << " ms, plain view "
+        << QString::number(firstPlain, 'f', 2) << " ms, ratio " << QString::number(firstEditor / firstPlain, 'f', 2)
+        << " (one run)\n";
     line("open (show and load)", openEditor, openPlain);
     line("OK and save        ", okEditor, okPlain);
     std::vector<double> allEditor, allPlain;

@@ -58,7 +58,7 @@ for round in $(seq 1 "$rounds"); do
         current=$b1
     else
         mixed=$((mixed + 1))
-        echo "round $round: bank1.bin of $b1, bank2.bin of $b2 (killed after ${delay} us)"
+        echo "round $round: building $next over $current, the kill after ${delay} us left bank1.bin of $b1, bank2.bin of $b2"
         # Start the next round from a consistent state.
         cp "$work/$current/ParGen.xml" "$cfg/"
         "$cli" build "$cfg" > /dev/null

@@ -188,6 +188,21 @@ QByteArray stageBeside(const QString& path, const QByteArray& data) {
     return name;
 }
 
+// Syncs the folder of the first file written.
+void syncFolderOf(const QList<FileToSave>& files, const QList<bool>& written) {
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!written[i])
+            continue;
+        const int dirFd = ::open(QFile::encodeName(QFileInfo(files[i].path).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        return;
+    }
+}
+
 #endif
 
 } // namespace
@@ -214,11 +229,11 @@ QList<bool> saveFilesTogetherOrThrow(const QList<FileToSave>& files) {
     // What a save killed half-way left: its temporary files, named as stageBeside names them.
     for (const FileToSave& f : files) {
         const QFileInfo info(f.path);
+        const QString prefix = QStringLiteral(".") + info.fileName() + QLatin1Char('.');
         const QDir dir = info.dir();
-        for (const QFileInfo& stale :
-             dir.entryInfoList({QStringLiteral(".") + info.fileName() + QStringLiteral(".??????")},
-                               QDir::Files | QDir::Hidden | QDir::NoSymLinks))
-            QFile::remove(stale.filePath());
+        for (const QString& name : dir.entryList(QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            if (name.size() == prefix.size() + 6 && name.startsWith(prefix))
+                QFile::remove(dir.filePath(name));
     }
     QList<QByteArray> staged;
     try {
@@ -253,17 +268,7 @@ QList<bool> saveFilesTogetherOrThrow(const QList<FileToSave>& files) {
         }
     }
     // The renames themselves reach the disk with the folder.
-    for (qsizetype i = 0; i < files.size(); ++i) {
-        if (!written[i])
-            continue;
-        const int dirFd = ::open(QFile::encodeName(QFileInfo(files[i].path).absolutePath()).constData(),
-                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-        if (dirFd >= 0) {
-            ::fsync(dirFd);
-            ::close(dirFd);
-        }
-        break;
-    }
+    syncFolderOf(files, written);
 #else
     for (qsizetype i = 0; i < files.size(); ++i)
         if (written[i])

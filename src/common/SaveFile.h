@@ -26,7 +26,8 @@ struct FileToSave {
 // device images). A file that already holds exactly its bytes is left alone (not written, not synced,
 // not renamed). Each other file is written to a temporary file beside it and synced to the disk before
 // any of them replaces its old version; then the renames follow one right after the other, so only a
-// crash in the instant between two renames leaves some files new and the others old. A symbolic link
+// kill or crash while a rename is under way (the system may hold one for milliseconds while the disk is
+// busy) leaves some files new and the others old. A symbolic link
 // at a path is refused and named (a file of a folder received from someone else must not write
 // through it elsewhere), as are a device, a pipe, a socket or a folder; nothing is written then. When a
 // rename fails, the files already renamed get their old bytes back. Throws FileError naming the file

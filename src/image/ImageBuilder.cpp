@@ -10,6 +10,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <algorithm>
 #include <cstring>
 
 using namespace Image;
@@ -79,7 +80,7 @@ private:
 ImageBuilder::ImageBuilder()
     : m_bank1(std::make_unique<Buffer>())
     , m_bank2(std::make_unique<Buffer>()) {
-    reset();
+    // The buffers start zeroed (value-initialised); every build resets the rest.
 }
 
 ImageBuilder::~ImageBuilder() = default;
@@ -143,8 +144,12 @@ void ImageBuilder::reset() {
 
     m_opcUa = TOPC_UA_Server2();
 
-    m_bank1->fill(0);
-    m_bank2->fill(0);
+    // Only what a build wrote needs zeroing; a build that failed half-way may have written beyond its
+    // count, so the mark is the highest byte ever written.
+    std::fill_n(m_bank1->begin(), m_written1, quint8(0));
+    std::fill_n(m_bank2->begin(), m_written2, quint8(0));
+    m_written1 = 0;
+    m_written2 = 0;
     m_count1 = 0;
     m_count2 = 0;
 }
@@ -295,10 +300,12 @@ void ImageBuilder::finishGeneralBlock() {
     LeWriter bank1(*m_bank1);
     bank1.bytes(0, QByteArrayView(m_general.data(), m_general.size()));
     m_count1 = GeneralBlockSize;
+    m_written1 = GeneralBlockSize;
 }
 
 qsizetype ImageBuilder::serialiseLoRaWAN(qsizetype count) {
     LeWriter out(*m_bank2);
+    m_written2 = qMax(m_written2, qMin<qsizetype>(count + LoRaWANSectionSize, BufferSize));
     if (!out.bytes(count, QByteArrayView(m_loRaWAN.data(), m_loRaWAN.size())))
         throw FileError(QStringLiteral("Cannot build the device images: the LoRaWAN section does not fit."));
     return count + LoRaWANSectionSize;
@@ -328,6 +335,7 @@ qsizetype ImageBuilder::serialiseOpcUa(qsizetype count) {
     for (const TOPC_UA_Var2& v : s.Variables)
         if (!v.Name.isEmpty())
             at += out.zeroTerminated(at, v.Name);
+    m_written2 = qMax(m_written2, qMin<qsizetype>(at, BufferSize)); // the writer stops at the buffer's end
     if (out.failed()) {
         // layOutOpcUa refuses such a build first; never save a cut image.
         m_count2 = 0;

@@ -91,4 +91,6 @@ private:
     std::unique_ptr<Buffer> m_bank2;
     qsizetype m_count1 = 0;
     qsizetype m_count2 = 0;
+    qsizetype m_written1 = 0; // the bytes any build wrote into each buffer since it was last zeroed
+    qsizetype m_written2 = 0;
 };

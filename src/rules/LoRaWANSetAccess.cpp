@@ -118,7 +118,10 @@ QList<Rule> readList(const Xml::Element& list, Direction d) {
         Rule rule;
         rule.reserve(count);
         for (int a = 0; a < count; ++a)
-            rule.append(row.attribute(attrs[a].name).value_or(QString::fromUtf16(attrs[a].fallback)));
+            if (std::optional<QString> value = row.attribute(attrs[a].name))
+                rule.append(std::move(*value));
+            else
+                rule.append(QString::fromUtf16(attrs[a].fallback));
         out.append(rule);
     }
     return out;

@@ -44,7 +44,8 @@ ParsedConfiguration ParsedConfiguration::read(const ConfigFiles& files) {
     if (const std::optional<Xml::Tree> tree = load(File::LoRaWAN, files.loRaWAN)) {
         c.ruleTexts = LoRaWAN::rulesOf(*tree);
         try {
-            c.rules = RuleFiles::loRaWANRows(*tree, files.loRaWAN, c.lora.variablePort);
+            RuleFiles::requireLoRaWANLists(*tree, files.loRaWAN);
+            c.rules = RuleFiles::loRaWANRows(*c.ruleTexts, c.lora.variablePort);
         } catch (const FileError& e) {
             c.problems.append({File::LoRaWAN, e});
         }

@@ -67,19 +67,21 @@ std::optional<LoRaWANLists> readLoRaWAN(const QString& path, bool variablePort) 
 }
 
 LoRaWANLists loRaWANRows(const Xml::Tree& tree, const QString& path, bool variablePort) {
+    requireLoRaWANLists(tree, path);
+    return loRaWANRows(LoRaWAN::rulesOf(tree), variablePort);
+}
+
+void requireLoRaWANLists(const Xml::Tree& tree, const QString& path) {
     const Xml::Element root = tree.firstNodeAsRoot();
     if (root.isNull() && !tree.rootElement().isNull())
         throw FileError(
             QStringLiteral("The file %1 has no element LoRaWAN_Uplink where it is looked for: a declaration, "
                            "comment or processing instruction stands before its root element.")
                 .arg(Files::shown(path)));
-    const Xml::Element uplink = root.firstChild(u"LoRaWAN_Uplink");
-    if (uplink.isNull())
+    if (root.firstChild(u"LoRaWAN_Uplink").isNull())
         throw lacks(path, "LoRaWAN_Uplink");
-    const Xml::Element downlink = root.firstChild(u"LoRaWAN_Downlink");
-    if (downlink.isNull())
+    if (root.firstChild(u"LoRaWAN_Downlink").isNull())
         throw lacks(path, "LoRaWAN_Downlink");
-    return loRaWANRows(LoRaWAN::rulesOf(tree), variablePort);
 }
 
 LoRaWANLists loRaWANRows(const LoRaWAN::RuleLists& texts, bool variablePort) {

@@ -44,6 +44,8 @@ struct LoRaWANLists {
 std::optional<LoRaWANLists> readLoRaWAN(const QString& path, bool variablePort);
 // The same over a file already parsed; `path` names it in an error.
 LoRaWANLists loRaWANRows(const Xml::Tree& tree, const QString& path, bool variablePort);
+// Throws the FileError loRaWANRows throws for a file without one of its lists.
+void requireLoRaWANLists(const Xml::Tree& tree, const QString& path);
 // The rows the device gets from the editor's text rows: the same values as from the file the editor
 // writes (a text row holds the default text of a missing attribute, which reads as the missing one).
 LoRaWANLists loRaWANRows(const LoRaWAN::RuleLists& texts, bool variablePort);

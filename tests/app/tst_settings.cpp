@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppState.h"
 #include "app/SettingsFile.h"
-#include "support/AwkwardValues.h"
 #include "common/FileError.h"
+#include "support/AwkwardValues.h"
 #include "support/NodeFiles.h"
 #include "support/TestFiles.h"
 
@@ -306,9 +306,10 @@ private Q_SLOTS:
             made = TestSupport::writeFile(path, fullFile()) && NodeFiles::makeSparseFile(path, 17 << 20);
         else if (kind == "doctype")
             made = TestSupport::writeFile(path, "<!DOCTYPE C [<!ENTITY n \"Alpha\">]>" +
-                                                  replaced(fullFile(), ">Alpha<", ">&n;<"));
+                                                    replaced(fullFile(), ">Alpha<", ">&n;<"));
         else if (kind == "attributes")
-            made = TestSupport::writeFile(path, replaced(fullFile(), "<lastproj>", "<lastproj" + attributes(5000) + ">"));
+            made =
+                TestSupport::writeFile(path, replaced(fullFile(), "<lastproj>", "<lastproj" + attributes(5000) + ">"));
         else if (kind == "link")
             made = TestSupport::writeFile(elsewhere, fullFile()) && NodeFiles::makeLink(elsewhere, path);
         VERIFY_MADE(made);

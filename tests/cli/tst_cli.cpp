@@ -119,7 +119,8 @@ private Q_SLOTS:
                                          << "\n  CONFIG_FOLDER | BANK1 BANK2 A configuration's folder, or the two "
                                             "image files.\n";
         QTest::newRow("build: what a kill leaves")
-            << QStringList{"build", "--help"} << "only a power loss\nor kill in the instant between the two renames";
+            << QStringList{"build", "--help"}
+            << "Only a kill, crash or power loss while\nthe first rename is under way";
     }
 
     // A good configuration: built, checked, and read back from its images with every value typed.
@@ -336,20 +337,16 @@ private Q_SLOTS:
         const QString cfg = goodConfiguration(dir);
         const QString mount = dir.filePath("small");
         QVERIFY(QDir().mkdir(mount));
-        const QString script = QStringLiteral("mount -t tmpfs -o size=16k tessaro-test \"$1\" || exit 99; "
-                                              "printf old1 > \"$1/bank1.bin\"; printf old2 > \"$1/bank2.bin\"; "
-                                              "\"$2\" build --out \"$1\" \"$3\"; rc=$?; "
-                                              "cat \"$1/bank1.bin\" \"$1/bank2.bin\"; ls -A \"$1\" >&2; exit $rc");
-        QProcess q;
-        q.start("unshare", {"-m", "--propagation", "private", "sh", "-c", script, "sh", mount, TESSARO_CLI, cfg});
-        if (!q.waitForStarted(10000))
-            QSKIP("unshare is not available here");
-        QVERIFY(q.waitForFinished(60000));
-        const QByteArray out = q.readAllStandardOutput();
-        const QString err = QString::fromUtf8(q.readAllStandardError());
-        if (q.exitCode() == 99 || err.startsWith("unshare"))
-            QSKIP(qPrintable("a tmpfs cannot be mounted in a namespace of its own here: " + err));
-        QCOMPARE(q.exitCode(), 1);
+        const TestSupport::SmallDiskRun q = TestSupport::runOnSmallDisk(
+            mount, "16k",
+            "printf old1 > \"$1/bank1.bin\"; printf old2 > \"$1/bank2.bin\"; \"$2\" build --out \"$1\" \"$3\"; "
+            "rc=$?; cat \"$1/bank1.bin\" \"$1/bank2.bin\"; ls -A \"$1\" >&2; exit $rc",
+            {TESSARO_CLI, cfg});
+        if (!q.skipped.isEmpty())
+            QSKIP(qPrintable(q.skipped));
+        const QByteArray out = q.out;
+        const QString err = q.err;
+        QCOMPARE(q.exitCode, 1);
         QCOMPARE(out, QByteArray("old1old2"));
         QCOMPARE(err.trimmed(), "tessaro-cli build: Cannot write the file " + mount +
                                     "/bank2.bin: No space left on device\nbank1.bin\nbank2.bin");
@@ -629,20 +626,16 @@ private Q_SLOTS:
         // A tmpfs of one page, mounted in a mount namespace of its own, so nothing outside sees it.
         const QString mount = dir.filePath("small");
         QVERIFY(QDir().mkdir(mount));
-        const QString script = QStringLiteral("mount -t tmpfs -o size=4k tessaro-test \"$1\" || exit 99; "
-                                              "printf old > \"$1/x.lng\"; "
-                                              "\"$2\" texts --output \"$1/x.lng\"; rc=$?; "
-                                              "cat \"$1/x.lng\"; ls -A \"$1\" >&2; exit $rc");
-        QProcess q;
-        q.start("unshare", {"-m", "--propagation", "private", "sh", "-c", script, "sh", mount, TESSARO_CLI});
-        if (!q.waitForStarted(10000))
-            QSKIP("unshare is not available here");
-        QVERIFY(q.waitForFinished(60000));
-        const QByteArray out = q.readAllStandardOutput();
-        const QString err = QString::fromUtf8(q.readAllStandardError());
-        if (q.exitCode() == 99 || err.startsWith("unshare"))
-            QSKIP(qPrintable("a tmpfs cannot be mounted in a namespace of its own here: " + err));
-        QCOMPARE(q.exitCode(), 1);
+        const TestSupport::SmallDiskRun q = TestSupport::runOnSmallDisk(
+            mount, "4k",
+            "printf old > \"$1/x.lng\"; \"$2\" texts --output \"$1/x.lng\"; rc=$?; cat \"$1/x.lng\"; "
+            "ls -A \"$1\" >&2; exit $rc",
+            {TESSARO_CLI});
+        if (!q.skipped.isEmpty())
+            QSKIP(qPrintable(q.skipped));
+        const QByteArray out = q.out;
+        const QString err = q.err;
+        QCOMPARE(q.exitCode, 1);
         QCOMPARE(out, QByteArray("old"));
         QCOMPARE(err.trimmed(),
                  "tessaro-cli texts: Cannot write the file " + mount + "/x.lng: No space left on device\nx.lng");

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/FileError.h"
-#include "support/NodeFiles.h"
 #include "language/TextCatalogue.h"
+#include "support/NodeFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>

@@ -1,12 +1,12 @@
 // SPDX-License-Identifier: MIT
 #include "ParamsTestUtil.h"
-#include "support/AwkwardValues.h"
 #include "common/FileError.h"
-#include "support/NodeFiles.h"
 #include "common/ReadFile.h"
 #include "language/TextCatalogue.h"
 #include "params/LoRaRadio.h"
 #include "params/ParGenSet.h"
+#include "support/AwkwardValues.h"
+#include "support/NodeFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>

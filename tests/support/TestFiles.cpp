@@ -4,6 +4,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 namespace TestSupport {
 
@@ -33,6 +34,31 @@ bool TempFolder::makeDir(const QString& relative) const {
 
 bool TempFolder::exists(const QString& relative) const {
     return QFileInfo::exists(path(relative));
+}
+
+SmallDiskRun runOnSmallDisk(const QString& mountPoint, const QString& size, const QString& script,
+                            const QStringList& args) {
+    SmallDiskRun run;
+    const QString mount = QStringLiteral("mount -t tmpfs -o size=%1 tessaro-test \"$1\" || exit 99; ").arg(size);
+    QProcess p;
+    p.start(QStringLiteral("unshare"),
+            QStringList{QStringLiteral("-m"), QStringLiteral("--propagation"), QStringLiteral("private"),
+                        QStringLiteral("sh"), QStringLiteral("-c"), mount + script, QStringLiteral("sh"), mountPoint} +
+                args);
+    if (!p.waitForStarted(10000)) {
+        run.skipped = QStringLiteral("unshare is not available here");
+        return run;
+    }
+    if (!p.waitForFinished(60000)) {
+        run.skipped = QStringLiteral("the script did not end within a minute");
+        return run;
+    }
+    run.exitCode = p.exitCode();
+    run.out = p.readAllStandardOutput();
+    run.err = QString::fromUtf8(p.readAllStandardError());
+    if (run.exitCode == 99 || run.err.startsWith(QLatin1String("unshare")))
+        run.skipped = QStringLiteral("a tmpfs cannot be mounted in a namespace of its own here: ") + run.err;
+    return run;
 }
 
 } // namespace TestSupport

@@ -3,6 +3,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // File helpers for tests: plain reads and writes whose failure the caller checks.
@@ -32,5 +33,17 @@ public:
 private:
     QTemporaryDir m_dir;
 };
+
+// A disk that fills up: `script` runs under sh with $1 the folder `mountPoint`, on which a tmpfs of
+// `size` ("16k") is mounted in a mount namespace of its own (nothing outside sees it), and $2... the
+// given arguments. `skipped` says why it could not run here (no unshare, no mount); the test then skips.
+struct SmallDiskRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+    QString skipped;
+};
+SmallDiskRun runOnSmallDisk(const QString& mountPoint, const QString& size, const QString& script,
+                            const QStringList& args);
 
 } // namespace TestSupport
