@@ -38,3 +38,5 @@ int runBuild(const QStringList& args);
 int runCheck(const QStringList& args);
 int runDump(const QStringList& args);
 int runUpdate(const QStringList& args);
+int runExport(const QStringList& args);
+int runImport(const QStringList& args);

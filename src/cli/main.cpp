@@ -20,6 +20,8 @@ struct Command {
 const Command Commands[] = {
     {"build", "Builds bank1.bin and bank2.bin, the images the converter loads, from a configuration.", runBuild},
     {"check", "Checks a configuration and lists every problem, each with its file and row.", runCheck},
+    {"export", "Writes one table of a configuration (uplink, downlink, opcua) as a CSV file.", runExport},
+    {"import", "Checks a CSV file and, when it passes, writes it as one table of a configuration.", runImport},
     {"dump", "Decodes and verifies the two images: what a device was given.", runDump},
     {"texts", "Prints the text catalogue as a language file, the starting point of a translation.", runTexts},
     {"update", "Updates a converter: images, reachability check, update script and the maker's updater.", runUpdate},

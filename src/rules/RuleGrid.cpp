@@ -11,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
@@ -136,6 +137,8 @@ public:
             return;
         list->setProperty(ChosenProperty, false);
         const QString text = list->currentText();
+        // The choice and what the editor derives from it are one change (one undo step).
+        RuleTable::Batch batch(*m_grid->table());
         if (model->setData(index, text, Qt::EditRole))
             Q_EMIT m_grid->ComboChange(RuleTable::gridRow(index), index.column(), text);
     }
@@ -184,9 +187,19 @@ private:
         return checkRect(option, index).adjusted(-3, -3, 3, 3) & option.rect;
     }
 
-    static void toggle(QAbstractItemModel* model, const QModelIndex& index) {
+    // Toggles the box; with several rows selected, the box of that column in each of them follows.
+    void toggle(QAbstractItemModel* model, const QModelIndex& index) const {
         const bool on = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
-        model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        const Qt::CheckState state = on ? Qt::Unchecked : Qt::Checked;
+        const QList<int> rows = m_grid->selectedGridRows();
+        RuleTable* table = m_grid->table();
+        if (!table || rows.size() < 2 || !rows.contains(RuleTable::gridRow(index))) {
+            model->setData(index, state, Qt::CheckStateRole);
+            return;
+        }
+        RuleTable::Batch batch(*table);
+        for (int row : rows)
+            model->setData(table->cellIndex(row, index.column()), state, Qt::CheckStateRole);
     }
 
     void paintNumber(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -210,7 +223,7 @@ private:
 RuleGrid::RuleGrid(QWidget* parent)
     : QTableView(parent) {
     setItemDelegate(new RuleGridDelegate(this));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -315,6 +328,66 @@ void RuleGrid::selectGridRow(int row) {
     scrollTo(currentIndex());
 }
 
+void RuleGrid::selectGridRows(int first, int last) {
+    const int firstColumn = firstDataColumn();
+    if (!m_table || firstColumn < 0)
+        return;
+    first = qBound(1, first, m_table->gridRows() - 1);
+    last = qBound(1, last, m_table->gridRows() - 1);
+    selectionModel()->setCurrentIndex(m_table->cellIndex(first, firstColumn), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(m_table->cellIndex(qMin(first, last), 1),
+                                            m_table->cellIndex(qMax(first, last), m_table->gridColumns() - 1)),
+                             QItemSelectionModel::ClearAndSelect);
+    m_anchorRow = first;
+}
+
+QList<int> RuleGrid::selectedGridRows() const {
+    QList<int> rows;
+    if (!m_table)
+        return rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.append(r + 1);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty() && currentRow() >= 1)
+        rows.append(currentRow());
+    return rows;
+}
+
+QList<int> RuleGrid::dataColumnsFrom(int column) const {
+    QList<int> out;
+    const QList<int> shown = visibleColumns();
+    const qsizetype at = shown.indexOf(column);
+    for (qsizetype i = qMax<qsizetype>(1, at); i < shown.size(); ++i)
+        out.append(shown[i]);
+    return out;
+}
+
+void RuleGrid::clickNumber(int row, Qt::KeyboardModifiers modifiers) {
+    const int firstColumn = firstDataColumn();
+    if (!m_table || row < 1 || firstColumn < 0)
+        return;
+    if (modifiers & Qt::ShiftModifier && m_anchorRow >= 1) {
+        const int anchor = m_anchorRow;
+        selectGridRows(anchor, row);
+        selectionModel()->setCurrentIndex(m_table->cellIndex(row, firstColumn), QItemSelectionModel::NoUpdate);
+        m_anchorRow = anchor;
+        return;
+    }
+    const QItemSelection whole(m_table->cellIndex(row, 1), m_table->cellIndex(row, m_table->gridColumns() - 1));
+    if (modifiers & Qt::ControlModifier) {
+        const bool selected = selectionModel()->isRowSelected(row - 1, QModelIndex()) ||
+                              selectionModel()->isSelected(m_table->cellIndex(row, firstColumn));
+        selectionModel()->setCurrentIndex(m_table->cellIndex(row, firstColumn), QItemSelectionModel::NoUpdate);
+        selectionModel()->select(whole, selected ? QItemSelectionModel::Deselect : QItemSelectionModel::Select);
+    } else {
+        selectGridRows(row, row);
+    }
+    m_anchorRow = row;
+    scrollTo(currentIndex());
+}
+
 void RuleGrid::Jump_Next_Field(QChar& key, bool enabled) {
     if (!enabled || key != QChar(u'\r'))
         return;
@@ -366,6 +439,23 @@ QModelIndex RuleGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 }
 
 void RuleGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState) {
+        if (event->matches(QKeySequence::Copy)) {
+            Q_EMIT copyRequested();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            Q_EMIT cutRequested();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            Q_EMIT pasteRequested();
+            event->accept();
+            return;
+        }
+    }
     if (KeyPress && state() != EditingState) {
         const QString text = event->text();
         QChar key;
@@ -388,8 +478,16 @@ void RuleGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && index.column() == 0) {
         setFocus(Qt::MouseFocusReason);
-        if (event->button() == Qt::LeftButton)
+        if (event->button() == Qt::LeftButton) {
+            // The editor hears of the click first; the selection is then the grid's to make, from the
+            // selection as it was (a Ctrl-click adds to it).
+            const QItemSelection before = selectionModel()->selection();
+            const QModelIndex current = currentIndex();
             Q_EMIT ClickCell(RuleTable::gridRow(index), 0);
+            selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            selectionModel()->select(before, QItemSelectionModel::ClearAndSelect);
+            clickNumber(RuleTable::gridRow(index), event->modifiers());
+        }
         event->accept();
         return;
     }

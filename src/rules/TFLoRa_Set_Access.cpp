@@ -5,18 +5,27 @@
 #include "RowOperations.h"
 #include "RuleGrid.h"
 #include "RuleTable.h"
+#include "TableActions.h"
+#include "TableCsv.h"
+#include "TableUndo.h"
 #include "app/AppState.h"
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/Look.h"
 #include "common/MessageService.h"
+#include "common/ReadFile.h"
+#include "common/SaveFile.h"
+#include "image/ImageBuilder.h"
+#include "language/AddedTexts.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 using namespace LoRaWAN;
@@ -145,8 +154,91 @@ void TFLoRa_Set_Access::FormCreate() {
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
     }
 
+    m_undo = new QUndoStack(this);
+    QAction* undo = m_undo->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("A_Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("A_Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undo);
+    addAction(redo);
+    for (bool uplink : up) {
+        RuleGrid* grid = uplink ? ACG_LoRa_Uplink : ACG_LoRa_Downlink;
+        RuleTable* table = uplink ? m_uplink : m_downlink;
+        auto* tableUndo = new TableUndo(table, m_undo, this);
+        // An undone change shows itself: its page and cell come to the front.
+        tableUndo->focus = [this, grid, uplink](int row, int column) {
+            PC_LoRa->setCurrentIndex(uplink ? 0 : 1);
+            grid->setCurrentCell(row, column);
+        };
+        (uplink ? m_undoUp : m_undoDown) = tableUndo;
+        const Direction d = uplink ? Direction::Uplink : Direction::Downlink;
+        TableActions::Layout layout;
+        layout.enable = true;
+        layout.startColumn = startByteColumn(d);
+        layout.lengthColumn = uplink ? int(Up_NumByte) : int(Down_NumByte);
+        layout.countColumns = {uplink ? int(Up_Mnemonic) : int(Down_Mnemonic)};
+        auto* actions = new TableActions(m_state, grid, table, m_undo, layout, this);
+        actions->exportCsv = [this](const QString& path) { exportCsv(path); };
+        actions->importCsv = [this](const QString& path) { importCsv(path); };
+        (uplink ? m_actionsUp : m_actionsDown) = actions;
+    }
+
     PC_LoRa->setCurrentIndex(0);
     Set_Lang();
+}
+
+TableActions* TFLoRa_Set_Access::actionsOf(const RuleGrid* grid) const {
+    return grid == ACG_LoRa_Uplink ? m_actionsUp : m_actionsDown;
+}
+
+bool TFLoRa_Set_Access::exportCsv(const QString& path) {
+    RuleGrid* grid = activeGrid();
+    const Direction d = grid == ACG_LoRa_Uplink ? Direction::Uplink : Direction::Downlink;
+    try {
+        saveFileOrThrow(path, TableCsv::exportRules(tableRules(*tableOf(grid), d), d));
+    } catch (const FileError& e) {
+        Messages::generalError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TFLoRa_Set_Access::importCsv(const QString& path) {
+    RuleGrid* grid = activeGrid();
+    const bool uplink = grid == ACG_LoRa_Uplink;
+    const TableCsv::Table table = uplink ? TableCsv::Table::Uplink : TableCsv::Table::Downlink;
+    TableCsv::Imported imported;
+    try {
+        imported = TableCsv::readCsv(Files::readRegularFile(path), table, ruleCount(FPortFixed));
+        if (!imported.hasError())
+            TableCsv::checkImport(
+                imported, table,
+                ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()},
+                m_state.catalogue);
+    } catch (const FileError& e) {
+        Messages::generalError(e.message());
+        return false;
+    }
+    QStringList report;
+    for (const TableCsv::Problem& p : imported.problems)
+        report.append(TableCsv::describe(p));
+    if (imported.hasError()) {
+        Messages::error(m_state.Text(AddedTexts::ImportRefused) + u'\n' + report.join(u'\n'));
+        return false;
+    }
+    fillTable(*tableOf(grid), imported.rules);
+    grid->setCurrentCell(1, 1);
+    if (!report.isEmpty())
+        Messages::warning(m_state.Text(AddedTexts::ImportWarnings) + u'\n' + report.join(u'\n'));
+    return true;
+}
+
+void TFLoRa_Set_Access::reject() {
+    if (!m_undo->isClean() && !Messages::question(m_state.Text(AddedTexts::DiscardChanges)))
+        return;
+    QDialog::reject();
 }
 
 RuleGrid* TFLoRa_Set_Access::buildGrid(QWidget* page, RuleTable* table, bool uplink) {
@@ -191,6 +283,10 @@ void TFLoRa_Set_Access::Set_Lang() {
     }
     PC_LoRa->setTabText(0, m_state.Text(1214));
     PC_LoRa->setTabText(1, m_state.Text(1215));
+    if (m_actionsUp) {
+        m_actionsUp->retranslate();
+        m_actionsDown->retranslate();
+    }
 
     Hint_UpLink.clear();
     Hint_DownLink.clear();
@@ -235,6 +331,9 @@ bool TFLoRa_Set_Access::FormShow() {
     MaxPayloadSize = settings.MaxPayloadSize;
     FPortFixed = settings.FPortFixed;
 
+    m_undoUp->pause();
+    m_undoDown->pause();
+    m_undo->clear();
     const int gridRows = ruleCount(FPortFixed) + 1;
     m_uplink->setShape(gridRows, UplinkColumns);
     m_downlink->setShape(gridRows, DownlinkColumns);
@@ -252,6 +351,12 @@ bool TFLoRa_Set_Access::FormShow() {
 
     Do_Copy_Uplink = false;
     Do_Copy_Downlink = false;
+    // The undo history starts at the loaded tables; it is dropped at the next showing.
+    m_undoUp->start();
+    m_undoDown->start();
+    m_undo->setClean();
+    m_actionsUp->clearCopied();
+    m_actionsDown->clearCopied();
 
     for (RuleGrid* grid : {ACG_LoRa_Uplink, ACG_LoRa_Downlink}) {
         grid->setCurrentCell(1, 1);
@@ -294,6 +399,8 @@ void TFLoRa_Set_Access::Btn_OKClick() {
 
 void TFLoRa_Set_Access::Btn_DelRowClick() {
     RuleGrid* grid = activeGrid();
+    if (actionsOf(grid)->deleteSelected())
+        return;
     const int row = grid->currentRow();
     if (row < 1)
         return;
@@ -304,6 +411,8 @@ void TFLoRa_Set_Access::Btn_DelRowClick() {
 
 void TFLoRa_Set_Access::Btn_InsRowClick() {
     RuleGrid* grid = activeGrid();
+    if (actionsOf(grid)->insertSelected())
+        return;
     Insert_Row(grid->currentRow(), *tableOf(grid), true);
     grid->setFocus();
 }
@@ -313,6 +422,12 @@ void TFLoRa_Set_Access::Btn_CopyRowClick() {
     const int row = grid->currentRow();
     if (row < 1)
         return;
+    if (grid->selectedGridRows().size() > 1) {
+        // Several rows go to the clipboard; Paste Row then pastes them.
+        actionsOf(grid)->copy();
+        return;
+    }
+    actionsOf(grid)->clearCopied();
     Copy_Row(*tableOf(grid), row, m_state.rowBuffer);
     const bool uplink = grid == ACG_LoRa_Uplink;
     Do_Copy_Uplink = uplink;
@@ -322,6 +437,11 @@ void TFLoRa_Set_Access::Btn_CopyRowClick() {
 
 void TFLoRa_Set_Access::Btn_PasteRowClick() {
     RuleGrid* grid = activeGrid();
+    if (actionsOf(grid)->copiedManyRows()) {
+        actionsOf(grid)->paste();
+        grid->setFocus();
+        return;
+    }
     const bool copied = grid == ACG_LoRa_Uplink ? Do_Copy_Uplink : Do_Copy_Downlink;
     Paste_Row(*tableOf(grid), grid->currentRow(), copied, m_state.rowBuffer, m_state.catalogue);
     grid->setFocus();

@@ -7,8 +7,11 @@
 struct AppState;
 class LbButton;
 class QTabWidget;
+class QUndoStack;
 class RuleGrid;
 class RuleTable;
+class TableActions;
+class TableUndo;
 
 // "Set LoRaWAN Access": the editor of the active configuration's uplink and downlink rules
 // (LoRaWAN_SetAccess.xml), shaped by the payload size and FPort mode of its ParGen.xml. The grids are
@@ -48,6 +51,16 @@ public:
     RuleTable* downlinkTable() const { return m_downlink; }
     // The grid of the active page.
     RuleGrid* activeGrid() const;
+    QUndoStack* undoStack() const { return m_undo; }
+    TableActions* actionsOf(const RuleGrid* grid) const;
+
+    // The active page's table as a spreadsheet file, and a spreadsheet file into it (checked first: a
+    // file with an error changes nothing and its problems are shown). False when nothing was done.
+    bool exportCsv(const QString& path);
+    bool importCsv(const QString& path);
+
+    // Escape, the close box and Cancel: asks before dropping changes that are not saved.
+    void reject() override;
 
     int MaxPayloadSize = 0;
     bool FPortFixed = true;
@@ -71,4 +84,9 @@ private:
     QWidget* m_title = nullptr;
     QTabWidget* PC_LoRa = nullptr;
     QWidget* m_buttons = nullptr;
+    QUndoStack* m_undo = nullptr;
+    TableUndo* m_undoUp = nullptr;
+    TableUndo* m_undoDown = nullptr;
+    TableActions* m_actionsUp = nullptr;
+    TableActions* m_actionsDown = nullptr;
 };

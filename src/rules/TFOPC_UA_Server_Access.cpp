@@ -6,15 +6,24 @@
 #include "RowOperations.h"
 #include "RuleGrid.h"
 #include "RuleTable.h"
+#include "TableActions.h"
+#include "TableCsv.h"
+#include "TableUndo.h"
 #include "app/AppState.h"
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/Look.h"
 #include "common/MessageService.h"
+#include "common/ReadFile.h"
+#include "common/SaveFile.h"
 #include "common/TextFormat.h"
+#include "image/ImageBuilder.h"
+#include "language/AddedTexts.h"
 
+#include <QAction>
 #include <QLabel>
+#include <QUndoStack>
 
 using namespace OpcUaTable;
 
@@ -106,6 +115,91 @@ void TFOPC_UA_Server_Access::FormCreate() {
         m_table->setColumn(c, column);
     }
     ASG->setColumnWidths(QList<int>(std::begin(ColumnWidths), std::end(ColumnWidths)));
+
+    m_undo = new QUndoStack(this);
+    m_tableUndo = new TableUndo(m_table, m_undo, this);
+    m_tableUndo->focus = [this](int row, int column) { ASG->setCurrentCell(row, column); };
+    QAction* undo = m_undo->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("A_Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("A_Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undo);
+    addAction(redo);
+
+    TableActions::Layout layout;
+    layout.cells = true;
+    layout.enable = true;
+    layout.startColumn = ColPosition;
+    layout.lengthColumn = ColLength;
+    layout.countColumns = {ColName, ColMnemonic};
+    m_actions = new TableActions(m_state, ASG, m_table, m_undo, layout, this);
+    m_actions->fixRows = [this](const QList<int>& rows) { fixLengths(rows); };
+    m_actions->exportCsv = [this](const QString& path) { exportCsv(path); };
+    m_actions->importCsv = [this](const QString& path) { importCsv(path); };
+}
+
+void TFOPC_UA_Server_Access::fixLengths(const QList<int>& rows) {
+    RuleTable::Batch batch(*m_table);
+    for (int row : rows) {
+        const QString length = m_table->cellText(row, ColLength);
+        VarSetLength(m_table->cellText(row, ColType), row);
+        if (!length.trimmed().isEmpty())
+            m_table->setCellText(row, ColLength, length);
+    }
+}
+
+bool TFOPC_UA_Server_Access::exportCsv(const QString& path) {
+    QList<OpcUaVariable> rows = variables(*m_table);
+    // The rows the file would get: up to the first one without a type.
+    const auto end = std::find_if(rows.cbegin(), rows.cend(), OpcUaVariables::endsTable);
+    rows.resize(end - rows.cbegin());
+    try {
+        saveFileOrThrow(path, TableCsv::exportVariables(rows));
+    } catch (const FileError& e) {
+        Messages::generalError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TFOPC_UA_Server_Access::importCsv(const QString& path) {
+    TableCsv::Imported imported;
+    try {
+        imported =
+            TableCsv::readCsv(Files::readRegularFile(path), TableCsv::Table::OpcUa, OpcUaVariables::MaxVariables);
+        if (!imported.hasError())
+            TableCsv::checkImport(
+                imported, TableCsv::Table::OpcUa,
+                ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()},
+                m_state.catalogue);
+    } catch (const FileError& e) {
+        Messages::generalError(e.message());
+        return false;
+    }
+    QStringList report;
+    for (const TableCsv::Problem& p : imported.problems)
+        report.append(TableCsv::describe(p));
+    if (imported.hasError()) {
+        Messages::error(m_state.Text(AddedTexts::ImportRefused) + u'\n' + report.join(u'\n'));
+        return false;
+    }
+    {
+        RuleTable::Batch batch(*m_table);
+        resetRows(*m_table);
+        fill(*m_table, imported.variables);
+    }
+    ASG->setCurrentCell(1, ColEnable);
+    if (!report.isEmpty())
+        Messages::warning(m_state.Text(AddedTexts::ImportWarnings) + u'\n' + report.join(u'\n'));
+    return true;
+}
+
+void TFOPC_UA_Server_Access::reject() {
+    if (!m_undo->isClean() && !Messages::question(m_state.Text(AddedTexts::DiscardChanges)))
+        return;
+    QDialog::reject();
 }
 
 QStringList TFOPC_UA_Server_Access::ASGGetEditorType(int column) const {
@@ -131,9 +225,13 @@ void TFOPC_UA_Server_Access::Set_Lang() {
     }
     if (m_table->gridColumns() == ColumnCount)
         setHeaders(*m_table, m_state.catalogue);
+    if (m_actions)
+        m_actions->retranslate();
 }
 
 bool TFOPC_UA_Server_Access::FormShow() {
+    m_tableUndo->pause();
+    m_undo->clear();
     resetRows(*m_table);
     OpcUaVariables::FileContents contents;
     try {
@@ -143,6 +241,10 @@ bool TFOPC_UA_Server_Access::FormShow() {
         return false;
     }
     fill(*m_table, contents.rows);
+    // The undo history starts at the loaded table; it is dropped at the next showing.
+    m_tableUndo->start();
+    m_undo->setClean();
+    m_actions->clearCopied();
     Do_Copy = false;
     ASG->setCurrentCell(1, ColEnable);
     ASG->scrollToTop();
@@ -191,6 +293,8 @@ void TFOPC_UA_Server_Access::Btn_OKClick() {
 }
 
 void TFOPC_UA_Server_Access::Btn_DelRowClick() {
+    if (m_actions->deleteSelected())
+        return;
     const int row = ASG->currentRow();
     if (row < 1)
         return;
@@ -199,6 +303,8 @@ void TFOPC_UA_Server_Access::Btn_DelRowClick() {
 }
 
 void TFOPC_UA_Server_Access::Btn_InsRowClick() {
+    if (m_actions->insertSelected())
+        return;
     const int row = ASG->currentRow();
     if (row >= 1)
         Insert_Row_Check(row, *m_table, true);
@@ -208,6 +314,12 @@ void TFOPC_UA_Server_Access::Btn_CopyRowClick() {
     const int row = ASG->currentRow();
     if (row < 1)
         return;
+    if (ASG->selectedGridRows().size() > 1) {
+        // Several rows go to the clipboard; Paste Row then pastes them.
+        m_actions->copy();
+        return;
+    }
+    m_actions->clearCopied();
     Copy_Row_Check(*m_table, row, m_state.rowBuffer);
     Do_Copy = true;
 }
@@ -216,6 +328,11 @@ void TFOPC_UA_Server_Access::Btn_PasteRowClick() {
     const int row = ASG->currentRow();
     if (row < 1)
         return;
+    if (m_actions->copiedManyRows()) {
+        m_actions->paste();
+        return;
+    }
+    RuleTable::Batch batch(*m_table);
     Paste_Row_Check(*m_table, row, Do_Copy, m_state.rowBuffer, m_state.catalogue);
     // Also after a refused paste: the pasted (or kept) Length stays, its lock follows the Type.
     const QString length = m_table->cellText(row, ColLength);

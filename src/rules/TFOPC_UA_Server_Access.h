@@ -7,8 +7,11 @@
 struct AppState;
 class LbButton;
 class QLabel;
+class QUndoStack;
 class RuleGrid;
 class RuleTable;
+class TableActions;
+class TableUndo;
 
 // "OPC UA Access": the editor of the active configuration's OPC_UA_Server.xml, the variables the
 // converter's OPC UA server publishes. The grid is the only copy of the variables while it is open;
@@ -45,9 +48,21 @@ public:
 
     RuleTable* table() const { return m_table; }
     RuleGrid* grid() const { return ASG; }
+    QUndoStack* undoStack() const { return m_undo; }
+    TableActions* actions() const { return m_actions; }
+
+    // The table as a spreadsheet file, and a spreadsheet file into the table (checked first: a file
+    // with an error changes nothing and its problems are shown). False when nothing was done.
+    bool exportCsv(const QString& path);
+    bool importCsv(const QString& path);
+
+    // Escape, the close box and Cancel: asks before dropping changes that are not saved.
+    void reject() override;
 
 private:
     void FormCreate();
+    // The rows' Length locks follow their types; a Length given stays.
+    void fixLengths(const QList<int>& rows);
 
     AppState& m_state;
     RuleTable* m_table = nullptr;
@@ -60,4 +75,7 @@ private:
     LbButton* Btn_CopyRow = nullptr;
     LbButton* Btn_PasteRow = nullptr;
     bool Do_Copy = false;
+    QUndoStack* m_undo = nullptr;
+    TableUndo* m_tableUndo = nullptr;
+    TableActions* m_actions = nullptr;
 };

@@ -8,6 +8,7 @@
 #include "rules/RuleGrid.h"
 #include "rules/RuleTable.h"
 #include "rules/TFLoRa_Set_Access.h"
+#include "support/GuiSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -16,12 +17,12 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 
 using namespace LoRaWAN;
 using namespace RulesTest;
+using TestSupport::ModalDriver;
 
 namespace {
 
@@ -445,12 +446,15 @@ private Q_SLOTS:
         saveRules(env.state.LoRaWANSetAccessFile(), {rules({"Y|1|1|N|N|N|||keep"}), {}});
         const QByteArray before = readFile(env.state.LoRaWANSetAccessFile());
         TFLoRa_Set_Access dlg(env.state);
-        QTimer::singleShot(0, &dlg, [&] {
+        ModalDriver driver([&](QDialog&) {
             dlg.uplinkTable()->setCellText(1, Up_Mnemonic, "changed");
+            env.messages.setNextAnswer(true); // yes, discard the change
             QTest::mouseClick(dlg.findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
         });
         QVERIFY(dlg.Show_Modal());
+        QVERIFY(driver.done());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(env.texts(), QStringList{"There are changes that are not saved. Close and discard them?"});
         QCOMPARE(readFile(env.state.LoRaWANSetAccessFile()), before);
 
         // Nothing of the cancelled edit survives the next showing.
@@ -509,7 +513,7 @@ private Q_SLOTS:
                                                                          : QByteArray("<LoRaWAN_Set_Access><row>")));
         const QByteArray rulesBefore = readFile(env.state.LoRaWANSetAccessFile());
         TFLoRa_Set_Access dlg(env.state);
-        QTimer::singleShot(0, &dlg, [&] { dlg.reject(); }); // would end the dialog had it opened
+        // Show_Modal returns before its modal loop: nothing to drive.
         QVERIFY(!dlg.Show_Modal());
         QVERIFY(!dlg.isVisible());
         QCOMPARE(env.messages.entries().size(), 1);

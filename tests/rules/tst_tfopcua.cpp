@@ -6,6 +6,7 @@
 #include "rules/OpcUaVariables.h"
 #include "rules/RuleGrid.h"
 #include "rules/TFOPC_UA_Server_Access.h"
+#include "support/GuiSupport.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -19,12 +20,12 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <csignal>
 #include <sys/resource.h>
 
 using namespace OpcUaTable;
 using RulesTest::dump;
+using TestSupport::ModalDriver;
 
 namespace {
 
@@ -470,7 +471,7 @@ private Q_SLOTS:
         Env env;
         Editor ed(env);
         bool ran = false;
-        QTimer::singleShot(0, &ed.dlg, [&] {
+        ModalDriver driver([&](QDialog&) {
             const struct {
                 QString type;
                 QString position;
@@ -507,6 +508,7 @@ private Q_SLOTS:
             ed.click("Btn_OK");
         });
         QVERIFY(ed.dlg.Show_Modal());
+        QVERIFY(driver.done());
         QVERIFY(ran);
         QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 4"});
         QCOMPARE(ed.dlg.result(), int(QDialog::Accepted));
@@ -523,39 +525,67 @@ private Q_SLOTS:
         QCOMPARE(readFile(env.state.OPCUAServerFile()), expected);
 
         QStringList shown;
-        QTimer::singleShot(0, &ed.dlg, [&] {
+        ModalDriver again([&](QDialog&) {
             shown = ed.rows(6);
             ed.click("Btn_Cancel");
         });
         QVERIFY(ed.dlg.Show_Modal());
+        QVERIFY(again.done());
         QCOMPARE(shown,
                  (QStringList{"[x]|Boolean|0|!1|Pump on|Read/Write|", "[x]|Int16|2|!2|Level|Read Only|",
                               "[x]|Float|4|!4|Temperature|Read Only|boiler & flow", "[x]|String|8|12|Tag|Read/Write|",
                               "[ ]|UInt32|20|!4|Counter|Read Only|", "[x]||||||"}));
     }
 
+    // Cancel and Escape write nothing; with changes made they ask first, and No keeps the dialog open
+    // with the changes.
     void cancelWritesNothing() {
         Env env;
         const QByteArray before = variablesFile({R"(Type="Byte" Position="1" Length="1" Name="a")"});
         QVERIFY(writeFile(env.state.OPCUAServerFile(), before));
         Editor ed(env);
-        QTimer::singleShot(0, &ed.dlg, [&] {
-            ed.typeInto(1, ColName, "changed");
-            ed.choose(2, ColType, "Float");
-            ed.click("Btn_Cancel");
-        });
-        QVERIFY(ed.dlg.Show_Modal());
+        {
+            ModalDriver driver([&](QDialog&) {
+                ed.typeInto(1, ColName, "changed");
+                ed.choose(2, ColType, "Float");
+                ed.click("Btn_Cancel"); // asked, answered No: still open
+                QVERIFY(ed.dlg.isVisible());
+                QCOMPARE(ed.table.cellText(1, ColName), "changed");
+                env.messages.setNextAnswer(true);
+                QTest::keyClick(&ed.dlg, Qt::Key_Escape);
+            });
+            QVERIFY(ed.dlg.Show_Modal());
+            QVERIFY(driver.done());
+        }
         QCOMPARE(ed.dlg.result(), int(QDialog::Rejected));
-        QTimer::singleShot(0, &ed.dlg, [&] { QTest::keyClick(&ed.dlg, Qt::Key_Escape); });
-        QVERIFY(ed.dlg.Show_Modal());
+        const QString question = "There are changes that are not saved. Close and discard them?";
+        QCOMPARE(env.messages.texts(), (QStringList{question, question}));
+        env.messages.clear();
+
+        // Without changes, or with every change undone, nothing is asked.
+        {
+            ModalDriver driver([&](QDialog&) { QTest::keyClick(&ed.dlg, Qt::Key_Escape); });
+            QVERIFY(ed.dlg.Show_Modal());
+            QVERIFY(driver.done());
+        }
+        {
+            ModalDriver driver([&](QDialog&) {
+                ed.typeInto(1, ColName, "changed");
+                QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+                ed.click("Btn_Cancel");
+            });
+            QVERIFY(ed.dlg.Show_Modal());
+            QVERIFY(driver.done());
+        }
         QCOMPARE(ed.dlg.result(), int(QDialog::Rejected));
         QCOMPARE(readFile(env.state.OPCUAServerFile()), before);
         QVERIFY(env.messages.entries().isEmpty());
 
         // Without a file, Cancel creates none.
         QVERIFY(QFile::remove(env.state.OPCUAServerFile()));
-        QTimer::singleShot(0, &ed.dlg, [&] { ed.click("Btn_Cancel"); });
+        ModalDriver driver([&](QDialog&) { ed.click("Btn_Cancel"); });
         QVERIFY(ed.dlg.Show_Modal());
+        QVERIFY(driver.done());
         QVERIFY(!QFile::exists(env.state.OPCUAServerFile()));
     }
 
@@ -565,14 +595,9 @@ private Q_SLOTS:
                                   "</OPC_UA_Server_Variables></OPC_UA_Server>";
         QVERIFY(writeFile(env.state.OPCUAServerFile(), broken));
         Editor ed(env);
-        bool shown = false;
-        QTimer::singleShot(0, &ed.dlg, [&] {
-            shown = ed.dlg.isVisible();
-            ed.dlg.reject();
-        });
+        // Show_Modal returns before its modal loop: nothing to drive.
         QVERIFY(!ed.dlg.Show_Modal());
-        QCoreApplication::processEvents();
-        QVERIFY(!shown);
+        QVERIFY(!ed.dlg.isVisible());
         QCOMPARE(env.messages.entries().size(), 1);
         QCOMPARE(env.messages.entries().first().icon, Messages::Icon::Error);
         QVERIFY2(env.messages.lastText().contains("OPC_UA_Server.xml"), qPrintable(env.messages.lastText()));
