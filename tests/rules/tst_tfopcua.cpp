@@ -6,20 +6,25 @@
 #include "rules/OpcUaVariables.h"
 #include "rules/RuleGrid.h"
 #include "rules/TFOPC_UA_Server_Access.h"
+#include "rules/TableActions.h"
 #include "support/GuiSupport.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUndoStack>
 #include <csignal>
 #include <sys/resource.h>
 
@@ -618,6 +623,204 @@ private Q_SLOTS:
                  QByteArray("<OPC_UA_Server><OPC_UA_Server_Variables>"
                             R"(<row Enable="Y" Type="Byte" Position="7" Length="1" Name="" ReadWrite="Read/Write" )"
                             R"(Mnemonic=""/></OPC_UA_Server_Variables></OPC_UA_Server><!--SW_VERSION = 1.001-->)"));
+    }
+
+    // ---- Many rows, undo, spreadsheet files -------------------------------------------------------
+
+    // Forty 4-byte variables from a spreadsheet: one paste at row 1. The Length locks follow the types.
+    void fortyVariablesByPaste() {
+        Env env;
+        Editor ed(env);
+        QVERIFY(ed.open());
+        QString tsv;
+        for (int i = 0; i < 40; ++i)
+            tsv += QStringLiteral("Float\t%1\t4\tTemp%2\tRead Only\r\n").arg(i * 4).arg(i + 1);
+        QApplication::clipboard()->setText(tsv);
+        ed.grid.setCurrentCell(1, ColType);
+        ed.grid.setFocus();
+        QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ed.rows(41).mid(38), (QStringList{"[x]|Float|152|!4|Temp39|Read Only|",
+                                                   "[x]|Float|156|!4|Temp40|Read Only|", "[x]||||||"}));
+        QVERIFY(env.messages.entries().isEmpty());
+        ed.click("Btn_OK");
+        QCOMPARE(ed.dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(OpcUaVariables::load(env.state.OPCUAServerFile()).rows.size(), 40);
+    }
+
+    // The same forty from one typed row: select rows 1 to 40 by their numbers, Fill Series.
+    void fortyVariablesByFill() {
+        Env env;
+        Editor ed(env);
+        QVERIFY(ed.open());
+        QVERIFY(ed.choose(1, ColType, "Float"));
+        ed.typeInto(1, ColPosition, "0");
+        ed.typeInto(1, ColName, "Temp1");
+        ed.clickCell(1, ColNumber);
+        ed.grid.scrollTo(ed.table.cellIndex(40, 0));
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, ed.cellRect(40, ColNumber).center());
+        QCOMPARE(ed.grid.selectedGridRows().size(), 40);
+        ed.dlg.actions()->menu()->findChild<QAction*>("A_FillSeries")->trigger();
+        QCOMPARE(ed.rows(41).mid(38), (QStringList{"[x]|Float|152|!4|Temp39|Read/Write|",
+                                                   "[x]|Float|156|!4|Temp40|Read/Write|", "[x]||||||"}));
+        // One step back undoes the whole fill.
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ed.rows(2), (QStringList{"[x]|Float|0|!4|Temp1|Read/Write|", "[x]||||||"}));
+    }
+
+    // Rows picked with Ctrl and Shift on the numbering column: copied out as tab-separated lines, pasted
+    // back at another row after a question for the rows in use, deleted after one question, a check
+    // box toggled for all of them.
+    void manyRows() {
+        Env env;
+        QVERIFY(
+            writeFile(env.state.OPCUAServerFile(), variablesFile({R"(Type="Byte" Position="0" Length="1" Name="a")",
+                                                                  R"(Type="Byte" Position="1" Length="1" Name="b")",
+                                                                  R"(Type="Byte" Position="2" Length="1" Name="c")",
+                                                                  R"(Type="Byte" Position="3" Length="1" Name="d")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        ed.clickCell(1, ColNumber);
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ControlModifier, ed.cellRect(3, ColNumber).center());
+        QCOMPARE(ed.grid.selectedGridRows(), (QList<int>{1, 3}));
+        QTest::keyClick(&ed.grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), "Y\tByte\t0\t1\ta\t\t\r\nY\tByte\t2\t1\tc\t\t\r\n");
+
+        // A box toggled in one selected row follows in every selected row.
+        ed.clickCell(1, ColNumber);
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, ed.cellRect(2, ColNumber).center());
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, {}, ed.cellRect(2, ColEnable).center());
+        QCOMPARE(ed.rows(3).mid(0, 3).join(" "), "[ ]|Byte|0|!1|a|| [ ]|Byte|1|!1|b|| [x]|Byte|2|!1|c||");
+
+        ed.grid.setCurrentCell(4, ColEnable);
+        env.messages.setNextAnswer(true);
+        QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(env.messages.texts(), QStringList{"Rows 4 to 4 already hold values. Do you want to overwrite them?"});
+        QCOMPARE(ed.rows(6).mid(3),
+                 (QStringList{"[x]|Byte|0|!1|a|Read/Write|", "[x]|Byte|2|!1|c|Read/Write|", "[x]||||||"}));
+
+        env.messages.clear();
+        env.messages.setNextAnswer(true);
+        ed.click("Btn_DelRow");
+        QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the 2 selected rows (4 to 5)?"});
+        QCOMPARE(ed.rows(4).mid(3), QStringList{"[x]||||||"});
+
+        // A block that runs past the last row is refused whole.
+        QApplication::clipboard()->setText("Byte\t1\r\nByte\t2\r\n");
+        ed.grid.setCurrentCell(250, ColType);
+        env.messages.clear();
+        QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(env.messages.texts(), QStringList{"The 2 rows to paste do not fit: the table ends at row 250."});
+        QCOMPARE(ed.table.cellText(250, ColType), "");
+    }
+
+    // Every kind of change is undone back to the loaded table and redone to the changed one.
+    void undoRedo_data() {
+        QTest::addColumn<QString>("op");
+        for (const char* op : {"type", "choose", "box", "delete", "insert", "copy-paste", "many-delete", "paste",
+                               "fill", "cut", "import"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void undoRedo() {
+        QFETCH(QString, op);
+        Env env;
+        QVERIFY(writeFile(env.state.OPCUAServerFile(),
+                          variablesFile({R"(Type="Byte" Position="0" Length="1" Name="a")",
+                                         R"(Type="Int16" Position="5" Length="2" Name="b")",
+                                         R"(Type="String" Position="9" Length="5" Name="c")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        const QStringList loaded = dump(ed.table);
+        QVERIFY(ed.dlg.undoStack()->isClean());
+        const auto selectRows = [&](int first, int last) {
+            ed.clickCell(first, ColNumber);
+            QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              ed.cellRect(last, ColNumber).center());
+        };
+        env.messages.setNextAnswer(true);
+        if (op == "type") {
+            ed.typeInto(2, ColName, "renamed");
+        } else if (op == "choose") {
+            QVERIFY(ed.choose(3, ColType, "Double"));
+        } else if (op == "box") {
+            ed.clickCell(2, ColEnable);
+        } else if (op == "delete") {
+            ed.grid.setCurrentCell(1, ColName);
+            ed.click("Btn_DelRow");
+        } else if (op == "insert") {
+            ed.grid.setCurrentCell(2, ColName);
+            ed.click("Btn_InsRow");
+        } else if (op == "copy-paste") {
+            ed.grid.setCurrentCell(3, ColName);
+            ed.click("Btn_CopyRow");
+            ed.grid.setCurrentCell(5, ColName);
+            ed.click("Btn_PasteRow");
+        } else if (op == "many-delete") {
+            selectRows(1, 2);
+            ed.click("Btn_DelRow");
+        } else if (op == "paste") {
+            QApplication::clipboard()->setText("Float\t10\t4\tx\r\nFloat\t14\t4\ty\r\n");
+            ed.grid.setCurrentCell(2, ColType);
+            QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        } else if (op == "fill") {
+            selectRows(1, 3);
+            ed.dlg.actions()->fillSeries();
+        } else if (op == "cut") {
+            selectRows(2, 3);
+            QTest::keyClick(&ed.grid, Qt::Key_X, Qt::ControlModifier);
+        } else if (op == "import") {
+            const QString path = env.dir.filePath("in.csv");
+            QVERIFY(writeFile(path, "Type,Position,Name\r\nUInt32,100,imported\r\n"));
+            QVERIFY(ed.dlg.importCsv(path));
+        }
+        const QStringList changed = dump(ed.table);
+        QVERIFY(changed != loaded);
+        QCOMPARE(ed.dlg.undoStack()->count(), 1);
+
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dump(ed.table), loaded);
+        QVERIFY(ed.dlg.undoStack()->isClean());
+        QTest::keyClick(&ed.grid, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(dump(ed.table), changed);
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dump(ed.table), changed); // nothing left to redo
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dump(ed.table), changed);
+
+        // The history goes with the showing.
+        ed.dlg.hide();
+        QVERIFY(ed.open());
+        QCOMPARE(ed.dlg.undoStack()->count(), 0);
+    }
+
+    // The editor's spreadsheet files: what it exports it imports unchanged; a bad file changes nothing
+    // and every problem is named.
+    void csvFromTheEditor() {
+        Env env;
+        QVERIFY(writeFile(
+            env.state.OPCUAServerFile(),
+            variablesFile(
+                {R"(Type="Byte" Position="0" Length="1" Name="a, &quot;b&quot;" ReadWrite="Read/Write" Mnemonic="two&#10;lines")",
+                 R"(Enable="N" Type="String" Position="1" Length="9" Name="c" ReadWrite="Read/Write")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        const QStringList loaded = dump(ed.table);
+        const QString path = env.dir.filePath("out.csv");
+        QVERIFY(ed.dlg.exportCsv(path));
+        QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF"
+                                            "Enable,Type,Position,Length,Name,ReadWrite,Mnemonic\r\n"
+                                            "Y,Byte,0,1,\"a, \"\"b\"\"\",Read/Write,\"two\nlines\"\r\n"
+                                            "N,String,1,9,c,Read/Write,\r\n"));
+        ed.table.setCellText(1, ColName, "changed");
+        QVERIFY(ed.dlg.importCsv(path));
+        QCOMPARE(dump(ed.table), loaded);
+
+        const QString bad = env.dir.filePath("bad.csv");
+        QVERIFY(writeFile(bad, "Type,Position\r\nByte,5000\r\nByte,x\r\nByte\r\n"));
+        QVERIFY(!ed.dlg.importCsv(bad));
+        QCOMPARE(env.messages.lastText(), "The file was not imported, nothing was changed:\n"
+                                          "line 4: error: 1 fields where the first line names 2");
+        QCOMPARE(dump(ed.table), loaded);
     }
 
     void tooManyVariables() {
