@@ -1,11 +1,10 @@
 // SPDX-License-Identifier: MIT
 // tessaro-cli build: the two images of a configuration, as the update step writes them.
 #include "Cli.h"
-#include "common/FileError.h"
 #include "common/ReadFile.h"
-#include "image/ImageBuilder.h"
+#include "image/BuildImages.h"
 #include "language/TextCatalogue.h"
-#include "rules/PayloadCheck.h"
+#include "rules/ParsedConfiguration.h"
 
 #include <QCommandLineParser>
 #include <QDir>
@@ -24,10 +23,15 @@ int runBuild(const QStringList& args) {
         "\n"
         "The uplink rules are first checked against the maximum payload size, as before an update; when a\n"
         "rule does not fit, nothing is written. Nothing is written either when a file cannot be read or is\n"
-        "not well-formed. Both images are replaced together: a failure never leaves a new bank1.bin beside\n"
-        "an old bank2.bin.\n"
+        "not well-formed. An image whose file already holds exactly its bytes is left as it is. Both images\n"
+        "are written and synced to the disk before either replaces its old version; then the two files are\n"
+        "renamed into place one right after the other. So a failure while writing (a full disk, a kill, a\n"
+        "crash) leaves both old images, and a failed rename puts the old bank1.bin back: only a power loss\n"
+        "or kill in the instant between the two renames can leave a new bank1.bin beside an old bank2.bin.\n"
+        "A symbolic link in the place of DIR or of an image is refused; nothing is written then.\n"
         "\n"
-        "Prints the path and size of each image written. Messages go to the standard error.\n"
+        "Prints the path and size of each image, \"(unchanged)\" after one left as it was. Messages go to\n"
+        "the standard error.\n"
         "\n"
         "Exit status: 0 both images written, 1 the payload check failed or a file could not be read or\n"
         "written, 2 bad arguments."));
@@ -42,32 +46,32 @@ int runBuild(const QStringList& args) {
     const QString folder = parser.positionalArguments().constFirst();
     if (!requireFolder(folder, command))
         return ExitFailure;
-    const ConfigFiles files = ConfigFiles::inFolder(folder);
     const QString target = parser.isSet(out) ? parser.value(out) : QDir(folder).filePath(QStringLiteral("bin"));
 
-    try {
-        const QList<PayloadCheck::Failure> failures = PayloadCheck::failingRules(files.parGen, files.loRaWAN);
-        if (!failures.isEmpty()) {
-            QStringList rows;
-            for (const PayloadCheck::Failure& f : failures)
-                rows << QString::number(f.row);
-            printErr(QStringLiteral("%1 %2: %3\n%1 %2: LoRaWAN_SetAccess.xml, LoRaWAN_Uplink row(s) %4; nothing "
-                                    "was written")
-                         .arg(Program, command, defaultText(PayloadCheck::TextNumByteTooLarge), rows.join(u", ")));
-            return ExitFailure;
-        }
-        ImageBuilder builder;
-        builder.Build_Images(files);
-        builder.Save_Images(target);
-        const QDir dir(target);
-        printOut(QStringLiteral("%1  %2 bytes\n%3  %4 bytes\n")
-                     .arg(Files::shown(dir.filePath(QStringLiteral("bank1.bin"))))
-                     .arg(builder.bank1().size())
-                     .arg(Files::shown(dir.filePath(QStringLiteral("bank2.bin"))))
-                     .arg(builder.bank2().size()));
-    } catch (const FileError& e) {
-        printErr(QStringLiteral("%1 %2: %3").arg(Program, command, e.message()));
+    const BuildImages::Result result = BuildImages::run(ParsedConfiguration::readFolder(folder), target);
+    switch (result.failedAt.value_or(BuildImages::Step::Save)) {
+    case BuildImages::Step::PayloadCheck: {
+        QStringList rows;
+        for (const PayloadCheck::Failure& f : result.payloadFailures)
+            rows << QString::number(f.row);
+        printErr(QStringLiteral("%1 %2: %3\n%1 %2: LoRaWAN_SetAccess.xml, LoRaWAN_Uplink row(s) %4; nothing "
+                                "was written")
+                     .arg(Program, command, defaultText(result.text), rows.join(u", ")));
         return ExitFailure;
     }
+    case BuildImages::Step::Build:
+    case BuildImages::Step::Save:
+        if (!result.ok()) {
+            printErr(QStringLiteral("%1 %2: %3").arg(Program, command, result.error));
+            return ExitFailure;
+        }
+    }
+    const auto line = [](const BuildImages::Image& image) {
+        return QStringLiteral("%1  %2 bytes%3\n")
+            .arg(Files::shown(image.path))
+            .arg(image.size)
+            .arg(image.written ? QString() : QStringLiteral(" (unchanged)"));
+    };
+    printOut(line(result.bank1) + line(result.bank2));
     return ExitOk;
 }

@@ -41,7 +41,8 @@ int runCheck(const QStringList& args) {
 
     TextCatalogue texts;
     texts.Build_Default_Texts();
-    const QList<ConfigCheck::Finding> findings = ConfigCheck::checkConfiguration(ConfigFiles::inFolder(folder), texts);
+    const QList<ConfigCheck::Finding> findings =
+        ConfigCheck::checkConfiguration(ParsedConfiguration::readFolder(folder), texts);
     int errors = 0;
     QString out;
     for (const ConfigCheck::Finding& f : findings) {

@@ -4,6 +4,7 @@
 #include "FileError.h"
 #include "ReadFile.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
@@ -43,6 +44,12 @@ QString reasonOf(const QIODevice& device, int savedErrno = 0) {
 }
 
 #ifdef Q_OS_UNIX
+
+mode_t currentUmask() {
+    const mode_t mask = ::umask(0);
+    ::umask(mask);
+    return mask;
+}
 
 // Why the thing at `path` must not be replaced by a new file; nothing when it may.
 std::optional<QString> targetRefusal(const QString& path) {
@@ -135,6 +142,125 @@ void saveFileOrThrow(const QString& path, const QByteArray& data) {
     QString error;
     if (!saveFileAtomically(path, data, &error))
         throw FileError(error);
+}
+
+namespace {
+
+// Why `path` must not be replaced as one of files saved together; nothing when it may.
+std::optional<QString> togetherRefusal(const QString& path) {
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("it is a symbolic link (to %1); a link is not written through")
+            .arg(Files::shown(info.symLinkTarget()));
+    return targetRefusal(path);
+}
+
+#ifdef Q_OS_UNIX
+
+// A new file beside `path`, written and synced; returns its name. Throws naming `path`.
+QByteArray stageBeside(const QString& path, const QByteArray& data) {
+    const QFileInfo info(path);
+    QByteArray name = QFile::encodeName(info.dir().filePath(QStringLiteral(".") + info.fileName())) + ".XXXXXX";
+    const int fd = ::mkostemp(name.data(), O_CLOEXEC);
+    if (fd < 0)
+        throw FileError(writeError(path, Files::systemReason(errno)));
+    const auto failWith = [&](int error) {
+        ::close(fd);
+        ::unlink(name.constData());
+        throw FileError(writeError(path, Files::systemReason(error)));
+    };
+    qsizetype done = 0;
+    while (done < data.size()) {
+        const ssize_t n = ::write(fd, data.constData() + done, size_t(data.size() - done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            failWith(n < 0 ? errno : ENOSPC);
+        done += n;
+    }
+    if (::fchmod(fd, 0666 & ~currentUmask()) != 0 || ::fdatasync(fd) != 0)
+        failWith(errno);
+    if (::close(fd) != 0) {
+        const int error = errno;
+        ::unlink(name.constData());
+        throw FileError(writeError(path, Files::systemReason(error)));
+    }
+    return name;
+}
+
+#endif
+
+} // namespace
+
+QList<bool> saveFilesTogetherOrThrow(const QList<FileToSave>& files) {
+    for (const FileToSave& f : files)
+        if (const std::optional<QString> refusal = togetherRefusal(f.path))
+            throw FileError(writeError(f.path, *refusal));
+    QList<bool> written;
+    QList<std::optional<QByteArray>> old;
+    for (const FileToSave& f : files) {
+        const QFileInfo info(f.path);
+        std::optional<QByteArray> now;
+        if (info.isFile()) {
+            try {
+                now = Files::readRegularFile(f.path);
+            } catch (const FileError&) {
+            }
+        }
+        written.append(!now || *now != f.data);
+        old.append(now);
+    }
+#ifdef Q_OS_UNIX
+    QList<QByteArray> staged;
+    try {
+        for (qsizetype i = 0; i < files.size(); ++i)
+            staged.append(written[i] ? stageBeside(files[i].path, files[i].data) : QByteArray());
+    } catch (...) {
+        for (const QByteArray& name : std::as_const(staged))
+            if (!name.isEmpty())
+                ::unlink(name.constData());
+        throw;
+    }
+    // Only the renames are left: one right after the other.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!written[i])
+            continue;
+        if (::rename(staged[i].constData(), QFile::encodeName(files[i].path).constData()) != 0) {
+            const int error = errno;
+            for (qsizetype k = i; k < files.size(); ++k)
+                if (written[k])
+                    ::unlink(staged[k].constData());
+            QString undo;
+            for (qsizetype k = 0; k < i; ++k) {
+                if (!written[k])
+                    continue;
+                const bool back =
+                    old[k] ? saveFileAtomically(files[k].path, *old[k], nullptr) : QFile::remove(files[k].path);
+                if (!back)
+                    undo +=
+                        QStringLiteral(" (and %1 could not be put back as it was)").arg(Files::shown(files[k].path));
+            }
+            throw FileError(writeError(files[i].path, Files::systemReason(error) + undo));
+        }
+    }
+    // The renames themselves reach the disk with the folder.
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        if (!written[i])
+            continue;
+        const int dirFd = ::open(QFile::encodeName(QFileInfo(files[i].path).absolutePath()).constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd >= 0) {
+            ::fsync(dirFd);
+            ::close(dirFd);
+        }
+        break;
+    }
+#else
+    for (qsizetype i = 0; i < files.size(); ++i)
+        if (written[i])
+            saveFileOrThrow(files[i].path, files[i].data);
+#endif
+    return written;
 }
 
 void writeOutputOrThrow(const QString& path, const QByteArray& data) {

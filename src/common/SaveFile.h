@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 
 class QIODevice;
@@ -15,6 +16,22 @@ bool saveFileAtomically(const QString& path, const QByteArray& data, QString* er
 
 // As above, but throws FileError on failure.
 void saveFileOrThrow(const QString& path, const QByteArray& data);
+
+struct FileToSave {
+    QString path;
+    QByteArray data;
+};
+
+// Writes several files as one change, for files that must never be seen in a mixed state (the two
+// device images). A file that already holds exactly its bytes is left alone (not written, not synced,
+// not renamed). Each other file is written to a temporary file beside it and synced to the disk before
+// any of them replaces its old version; then the renames follow one right after the other, so only a
+// crash in the instant between two renames leaves some files new and the others old. A symbolic link
+// at a path is refused and named (a file of a folder received from someone else must not write
+// through it elsewhere), as are a device, a pipe, a socket or a folder; nothing is written then. When a
+// rename fails, the files already renamed get their old bytes back. Throws FileError naming the file
+// and the system's reason. Returns for each file whether it was written.
+QList<bool> saveFilesTogetherOrThrow(const QList<FileToSave>& files);
 
 // Writes `data` to an already opened device and reports short writes; used by saveFileAtomically and
 // by tests that hand in a failing device.

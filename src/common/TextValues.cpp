@@ -47,8 +47,22 @@ QString asciiUpper(QStringView text) {
     return out;
 }
 
+QString keyword(QStringView text) {
+    return asciiUpper(trimControls(text));
+}
+
+bool equalIgnoringAsciiCase(QStringView a, QStringView b) {
+    if (a.size() != b.size())
+        return false;
+    const auto up = [](char16_t c) { return c >= u'a' && c <= u'z' ? char16_t(c - (u'a' - u'A')) : c; };
+    for (qsizetype i = 0; i < a.size(); ++i)
+        if (up(a[i].unicode()) != up(b[i].unicode()))
+            return false;
+    return true;
+}
+
 bool isYes(QStringView text) {
-    return asciiUpper(trimControls(text)) == u"Y";
+    return keyword(text) == u"Y";
 }
 
 } // namespace TextValues

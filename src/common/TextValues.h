@@ -19,7 +19,16 @@ QString trimControls(QStringView text);
 // `text` with the ASCII letters a-z changed to A-Z; every other character is kept.
 QString asciiUpper(QStringView text);
 
-// A check-box text of the rule files read leniently: "Y" once trimmed and upper-cased.
+// The one keyword normaliser: `text` trimmed of codes 0 to 32 and with a-z upper-cased, nothing else.
+// Every reader that compares a file's text with a keyword ("VARIABLE", "PUBLIC", a region) goes
+// through it, so a no-break space, U+3000 or a dotless i never reads as the keyword in one place and
+// as something else in another.
+QString keyword(QStringView text);
+
+// True when `a` and `b` are equal once a-z and A-Z are taken as one; no other character is folded.
+bool equalIgnoringAsciiCase(QStringView a, QStringView b);
+
+// A check-box text of the rule files read leniently: "Y" as a keyword.
 bool isYes(QStringView text);
 
 } // namespace TextValues

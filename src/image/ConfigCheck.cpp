@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "ConfigCheck.h"
 
-#include "RuleFiles.h"
+#include "ImageLayout.h"
 #include "common/FileError.h"
 #include "language/TextCatalogue.h"
 #include "params/ParGenSet.h"
@@ -26,44 +26,48 @@ QString fileName(const QString& path) {
     return QFileInfo(path).fileName();
 }
 
-QList<Finding> payload(const ConfigFiles& files, const TextCatalogue& texts) {
-    const QList<PayloadCheck::Failure> failures = PayloadCheck::failingRules(files.parGen, files.loRaWAN);
+QList<Finding> payload(const ParsedConfiguration& c, const TextCatalogue& texts) {
+    using File = ParsedConfiguration::File;
+    if (c.problem(File::ParGen) || c.problem(File::LoRaWAN))
+        return {}; // reported as a file error
+    const QList<PayloadCheck::Failure> failures = PayloadCheck::failingRules(c);
     if (failures.isEmpty())
         return {};
-    const int size = PayloadCheck::payloadSize(files.parGen);
+    const int size = c.lora.payloadSizeForRules();
     QList<Finding> out;
     for (const PayloadCheck::Failure& f : failures) {
         const QString numByte = f.numByte ? QStringLiteral("Num. Byte %1").arg(*f.numByte)
                                           : QStringLiteral("Num. Byte missing or not a number");
         const QString room = size >= 2 ? QStringLiteral("Max Payload Size %1 allows 0 to %2").arg(size).arg(size - 2)
                                        : QStringLiteral("Max Payload Size %1 leaves no room for a rule").arg(size);
-        out.append({Severity::Error, fileName(files.loRaWAN), QStringLiteral("LoRaWAN_Uplink"), f.row,
+        out.append({Severity::Error, fileName(c.files.loRaWAN), QStringLiteral("LoRaWAN_Uplink"), f.row,
                     QStringLiteral("%1 (%2; %3)").arg(texts.Text(PayloadCheck::TextNumByteTooLarge), numByte, room)});
     }
     return out;
 }
 
-QList<Finding> communication(const ConfigFiles& files, const TextCatalogue& texts) {
-    if (!QFileInfo::exists(files.parGen)) {
-        return {{Severity::Warning, fileName(files.parGen), QString(), 0,
+QList<Finding> communication(const ParsedConfiguration& c, const TextCatalogue& texts) {
+    if (c.problem(ParsedConfiguration::File::ParGen))
+        return {};
+    if (!c.parGen) {
+        return {{Severity::Warning, fileName(c.files.parGen), QString(), 0,
                  QStringLiteral("the file does not exist: the images are built from default values and every "
                                 "enabled uplink rule fails the payload check")}};
     }
-    const ParGenSet set = ParGenSet::load(files.parGen);
     QList<Finding> out;
-    for (int rule : ParGen::failingRules(set))
-        out.append({Severity::Error, fileName(files.parGen), QString(), 0, ParGen::ruleMessage(set, rule, texts)});
+    for (int rule : ParGen::failingRules(c.parameters))
+        out.append(
+            {Severity::Error, fileName(c.files.parGen), QString(), 0, ParGen::ruleMessage(c.parameters, rule, texts)});
     return out;
 }
 
 // The LoRaWAN editor's data check over the stored rules, every failing rule.
-QList<Finding> loRaWANData(const ConfigFiles& files, const TextCatalogue& texts) {
-    const std::optional<LoRaWAN::RuleLists> rules = LoRaWAN::loadRules(files.loRaWAN);
-    if (!rules)
+QList<Finding> loRaWANData(const ParsedConfiguration& c, const TextCatalogue& texts) {
+    if (!c.ruleTexts)
         return {};
     QList<Finding> out;
-    for (const LoRaWAN::Failure& f : LoRaWAN::failures(*rules, LoRaWAN::readSettings(files.parGen)))
-        out.append({Severity::Error, fileName(files.loRaWAN),
+    for (const LoRaWAN::Failure& f : LoRaWAN::failures(*c.ruleTexts, c.loRaWANSettings()))
+        out.append({Severity::Error, fileName(c.files.loRaWAN),
                     f.direction == LoRaWAN::Direction::Uplink ? QStringLiteral("LoRaWAN_Uplink")
                                                               : QStringLiteral("LoRaWAN_Downlink"),
                     f.row, LoRaWAN::message(f, texts)});
@@ -71,10 +75,12 @@ QList<Finding> loRaWANData(const ConfigFiles& files, const TextCatalogue& texts)
 }
 
 // The OPC UA editor's data check over the stored variables, every failing row.
-QList<Finding> opcUaData(const ConfigFiles& files, const TextCatalogue& texts) {
+QList<Finding> opcUaData(const ParsedConfiguration& c, const TextCatalogue& texts) {
+    if (!c.variableTexts)
+        return {};
     QList<Finding> out;
-    for (int row : OpcUaVariables::failingRows(OpcUaVariables::load(files.opcUa).rows))
-        out.append({Severity::Error, fileName(files.opcUa), QStringLiteral("OPC_UA_Server_Variables"), row,
+    for (int row : OpcUaVariables::failingRows(*c.variableTexts))
+        out.append({Severity::Error, fileName(c.files.opcUa), QStringLiteral("OPC_UA_Server_Variables"), row,
                     OpcUaVariables::positionError(row, texts)});
     return out;
 }
@@ -117,13 +123,12 @@ QList<Finding> runWarnings(QList<Run> runs, int lastByte, const QString& file, c
     return out;
 }
 
-QList<Finding> loRaWANRuns(const ConfigFiles& files, const TextCatalogue&) {
-    // The port mode does not change where the rules lie.
-    const std::optional<RuleFiles::LoRaWANLists> lists = RuleFiles::readLoRaWAN(files.loRaWAN, false);
+QList<Finding> loRaWANRuns(const ParsedConfiguration& c, const TextCatalogue&) {
+    const std::optional<RuleFiles::LoRaWANLists>& lists = c.rules;
     if (!lists)
         return {};
     QList<Finding> out;
-    const QString file = fileName(files.loRaWAN);
+    const QString file = fileName(c.files.loRaWAN);
     const auto check = [&](const QList<RuleFiles::LoRaWANRule>& rules, const QString& list) {
         if (rules.size() > Image::RuleTableEntries)
             out.append({Severity::Warning, file, list, rules[Image::RuleTableEntries].row,
@@ -142,11 +147,11 @@ QList<Finding> loRaWANRuns(const ConfigFiles& files, const TextCatalogue&) {
     return out;
 }
 
-QList<Finding> opcUaVariables(const ConfigFiles& files, const TextCatalogue&) {
-    const std::optional<QList<RuleFiles::OpcUaVariable>> variables = RuleFiles::readOpcUa(files.opcUa);
+QList<Finding> opcUaVariables(const ParsedConfiguration& c, const TextCatalogue&) {
+    const std::optional<QList<RuleFiles::OpcUaVariable>>& variables = c.variables;
     if (!variables)
         return {};
-    const QString file = fileName(files.opcUa);
+    const QString file = fileName(c.files.opcUa);
     const QString list = QStringLiteral("OPC_UA_Server_Variables");
     QList<Run> runs;
     for (const RuleFiles::OpcUaVariable& v : *variables)
@@ -179,20 +184,17 @@ const QList<Check>& checks() {
     return list;
 }
 
-QList<Finding> checkConfiguration(const ConfigFiles& files, const TextCatalogue& texts) {
+QList<Finding> checkConfiguration(const ParsedConfiguration& configuration, const TextCatalogue& texts) {
     QList<Finding> out;
-    QStringList fileErrors;
-    for (const Check& check : checks()) {
-        try {
-            out += check.run(files, texts);
-        } catch (const FileError& e) {
-            if (!fileErrors.contains(e.message())) {
-                fileErrors.append(e.message());
-                out.append({Severity::Error, QString(), QString(), 0, e.message()});
-            }
-        }
-    }
+    for (const ParsedConfiguration::Problem& p : configuration.problems)
+        out.append({Severity::Error, QString(), QString(), 0, p.error.message()});
+    for (const Check& check : checks())
+        out += check.run(configuration, texts);
     return out;
+}
+
+QList<Finding> checkConfiguration(const ConfigFiles& files, const TextCatalogue& texts) {
+    return checkConfiguration(ParsedConfiguration::read(files), texts);
 }
 
 QString describe(const Finding& f) {

@@ -1,7 +1,7 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
-#include "ImageBuilder.h"
+#include "rules/ParsedConfiguration.h"
 
 #include <QList>
 #include <QString>
@@ -24,16 +24,18 @@ struct Finding {
     bool isError() const { return severity == Severity::Error; }
 };
 
-// One check: reads what it needs of the files and returns its findings. It may throw FileError; the
-// runner reports that as an error of its own (once, however many checks meet the same broken file).
+// One check over the configuration as it was read. A file the configuration could not read is an error
+// of its own (once); a check that needs it finds its parts empty and says nothing more about it.
 struct Check {
     const char* name;
-    QList<Finding> (*run)(const ConfigFiles& files, const TextCatalogue& texts);
+    QList<Finding> (*run)(const ParsedConfiguration& configuration, const TextCatalogue& texts);
 };
 
 // The checks in the order they run. A data check of another editor joins by adding a row here.
 const QList<Check>& checks();
 
+// Every finding: first the files that could not be read, then each check's findings in order.
+QList<Finding> checkConfiguration(const ParsedConfiguration& configuration, const TextCatalogue& texts);
 QList<Finding> checkConfiguration(const ConfigFiles& files, const TextCatalogue& texts);
 
 // "error: LoRaWAN_SetAccess.xml, LoRaWAN_Uplink row 3: <message>"

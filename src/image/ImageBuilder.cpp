@@ -2,17 +2,14 @@
 #include "ImageBuilder.h"
 
 #include "LeWriter.h"
-#include "RuleFiles.h"
 #include "common/FileError.h"
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
 #include "common/TextValues.h"
-#include "common/XmlTree.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstring>
 
 using namespace Image;
@@ -53,19 +50,17 @@ QByteArray hexKey(const QString& text, int digits) {
 // One ParGen.xml key as the builder reads it: looked up by name under the root, on its own.
 class Keys {
 public:
-    explicit Keys(Xml::Element root)
-        : m_root(std::move(root)) {}
+    explicit Keys(const ParGenKeys& keys)
+        : m_keys(keys) {}
 
-    std::optional<QString> text(QStringView name) const { return m_root.childText(name); }
+    std::optional<QString> text(QStringView name) const { return m_keys.text(name); }
     bool isOne(QStringView name) const { return text(name) == QStringLiteral("1"); }
     quint32 integer(QStringView name, qint32 fallback) const {
         const std::optional<QString> t = text(name);
         return quint32(t ? TextValues::toInt32(*t).value_or(fallback) : fallback);
     }
     // Trimmed and upper-cased, for the keys compared as keywords.
-    QString keyword(QStringView name) const {
-        return TextValues::asciiUpper(TextValues::trimControls(text(name).value_or(QString())));
-    }
+    QString keyword(QStringView name) const { return TextValues::keyword(text(name).value_or(QString())); }
     QByteArray hex(QStringView name, int digits) const { return hexKey(text(name).value_or(QString()), digits); }
     // Four one-byte integer keys `prefix`1 .. `prefix`4.
     QByteArray quad(const QString& prefix, std::array<qint32, 4> fallback) const {
@@ -76,33 +71,10 @@ public:
     }
 
 private:
-    Xml::Element m_root;
+    const ParGenKeys& m_keys;
 };
 
-FileError writeError(const QString& path, const QString& reason) {
-    return FileError(QStringLiteral("Cannot write the file %1: %2").arg(Files::shown(path), reason));
-}
-
-// Opens `file` and writes all of `data` without committing; throws naming the file on failure.
-void stage(QSaveFile& file, const QByteArray& data) {
-    if (!file.open(QIODevice::WriteOnly))
-        throw writeError(file.fileName(), file.errorString());
-    QString reason;
-    if (!writeAll(file, data, &reason) || !file.flush()) {
-        if (reason.isEmpty())
-            reason = file.errorString();
-        file.cancelWriting();
-        throw writeError(file.fileName(), reason);
-    }
-}
-
 } // namespace
-
-ConfigFiles ConfigFiles::inFolder(const QString& configFolder) {
-    const QDir dir(configFolder);
-    return {dir.filePath(QStringLiteral("ParGen.xml")), dir.filePath(QStringLiteral("LoRaWAN_SetAccess.xml")),
-            dir.filePath(QStringLiteral("OPC_UA_Server.xml"))};
-}
 
 ImageBuilder::ImageBuilder()
     : m_bank1(std::make_unique<Buffer>())
@@ -113,8 +85,12 @@ ImageBuilder::ImageBuilder()
 ImageBuilder::~ImageBuilder() = default;
 
 void ImageBuilder::Build_Images(const ConfigFiles& files) {
+    Build_Images(ParsedConfiguration::read(files));
+}
+
+void ImageBuilder::Build_Images(const ParsedConfiguration& configuration) {
     try {
-        build(files);
+        build(configuration);
     } catch (...) {
         m_count1 = 0;
         m_count2 = 0;
@@ -122,17 +98,20 @@ void ImageBuilder::Build_Images(const ConfigFiles& files) {
     }
 }
 
-void ImageBuilder::build(const ConfigFiles& files) {
+void ImageBuilder::build(const ParsedConfiguration& c) {
     reset();
-    readParGen(files.parGen);
+    c.throwFirstProblem();
+    if (c.parGen)
+        readParGen(*c.parGen, c.lora);
 
     LeWriter general(m_general);
     general.put(0, G(General::LoRaWAN_Section_Address), Bank2Address);
     general.put(0, G(General::OPC_UA_Section_Address), OpcUaSectionAddress);
 
-    readOpcUa(files.opcUa, OpcUaSectionAddress);
-    layOutOpcUa(OpcUaSectionAddress, files);
-    readLoRaWAN(files.loRaWAN, Bank2Address);
+    if (c.variables)
+        readOpcUa(*c.variables);
+    layOutOpcUa(OpcUaSectionAddress, c.files);
+    readLoRaWAN(c.rules, Bank2Address);
 
     finishGeneralBlock();
     qsizetype count = serialiseLoRaWAN(0);
@@ -170,11 +149,8 @@ void ImageBuilder::reset() {
     m_count2 = 0;
 }
 
-void ImageBuilder::readParGen(const QString& path) {
-    const std::optional<Xml::Tree> tree = Xml::loadTree(path);
-    if (!tree)
-        return;
-    const Keys keys(tree->firstNodeAsRoot());
+void ImageBuilder::readParGen(const ParGenKeys& parGen, const ParGen::LoRaSettings& lora) {
+    const Keys keys(parGen);
     LeWriter g(m_general);
     LeWriter l(m_loRaWAN);
 
@@ -187,24 +163,13 @@ void ImageBuilder::readParGen(const QString& path) {
         g.putBytes(0, G(General::Secondary_DNS), keys.quad(QStringLiteral("Eth_Conn_Secondary_DNS"), {8, 8, 4, 4}));
     }
 
-    quint32 region = 0;
-    const QString band = keys.keyword(u"LoRa_RF_Band");
-    for (const TypeName& r : RegionCodes)
-        if (band == QLatin1String(r.name))
-            region = r.code;
-    l.put(0, L(LoRaWANParam::Region), region);
+    // The settings the editors show too, worked out once for both.
+    l.put(0, L(LoRaWANParam::Region), lora.regionCode);
     l.put(0, L(LoRaWANParam::Network_Type), keys.keyword(u"LoRa_Network_Type") == u"PUBLIC" ? 1 : 0);
     l.put(0, L(LoRaWANParam::Adaptive_Data_Rate), keys.integer(u"LoRa_Adaptive_DataRate", 0));
-    quint32 dataRate = 0;
-    if (const std::optional<QString> rate = keys.text(u"LoRa_DataRate")) {
-        const qsizetype dash = rate->indexOf(u'-');
-        if (dash >= 0)
-            dataRate =
-                quint32(TextValues::toInt32(TextValues::trimControls(QStringView(*rate).left(dash))).value_or(0));
-    }
-    l.put(0, L(LoRaWANParam::Data_Rate), dataRate);
+    l.put(0, L(LoRaWANParam::Data_Rate), lora.dataRate);
     l.put(0, L(LoRaWANParam::Confirmed_Uplinks), keys.text(u"LoRa_Transmission_Type") == u"Confirmed" ? 1 : 0);
-    l.put(0, L(LoRaWANParam::Max_Payload_Size), keys.integer(u"LoRa_Payload_Size", 1));
+    l.put(0, L(LoRaWANParam::Max_Payload_Size), lora.payloadSizeForImage());
     l.putBytes(0, L(LoRaWANParam::JoinEUI), keys.hex(u"LoRa_JoinEUI", 16));
     l.put(0, L(LoRaWANParam::Transmit_Interval), keys.integer(u"LoRa_Transmit_Interval", 1));
     const bool otaa = keys.keyword(u"LoRa_Activation_Method") == u"OVER-THE-AIR ACTIVATION [OTAA]";
@@ -216,7 +181,7 @@ void ImageBuilder::readParGen(const QString& path) {
         l.putBytes(0, L(LoRaWANParam::Network_Session_Key), keys.hex(u"LoRa_Network_Session_Key", 32));
         l.putBytes(0, L(LoRaWANParam::Application_Session_Key), keys.hex(u"LoRa_Application_Session_Key", 32));
     }
-    if (keys.keyword(u"LoRa_FPort") == u"VARIABLE")
+    if (lora.variablePort)
         l.put(0, L(LoRaWANParam::Port_Field_Flag), 1);
     l.put(0, L(LoRaWANParam::Frequency_Sub_Band), keys.integer(u"LoRa_Frequency_SubBand", 1));
     l.put(0, L(LoRaWANParam::Link_Check_Interval), keys.integer(u"LoRa_LNCHECK", 5));
@@ -238,13 +203,10 @@ void ImageBuilder::readParGen(const QString& path) {
     m_opcUa.Port = quint16(keys.integer(u"OPC_UA_Server_Port", 4840));
 }
 
-void ImageBuilder::readOpcUa(const QString& path, quint32 sectionAddress) {
-    Q_UNUSED(sectionAddress); // the addresses are laid out afterwards, also without a file
-    const std::optional<QList<RuleFiles::OpcUaVariable>> variables = RuleFiles::readOpcUa(path);
-    if (!variables)
-        return;
-    m_opcUa.Variables.reserve(variables->size());
-    for (const RuleFiles::OpcUaVariable& v : *variables) {
+void ImageBuilder::readOpcUa(const QList<RuleFiles::OpcUaVariable>& variables) {
+    // The addresses are laid out afterwards, also without a file.
+    m_opcUa.Variables.reserve(variables.size());
+    for (const RuleFiles::OpcUaVariable& v : variables) {
         TOPC_UA_Var2 var;
         var.VarType = v.varType;
         var.Position = v.position;
@@ -296,15 +258,14 @@ void ImageBuilder::layOutOpcUa(quint32 sectionAddress, const ConfigFiles& files)
     }
 }
 
-void ImageBuilder::readLoRaWAN(const QString& path, quint32 imageAddress) {
+void ImageBuilder::readLoRaWAN(const std::optional<RuleFiles::LoRaWANLists>& lists, quint32 imageAddress) {
     LeWriter l(m_loRaWAN);
     l.put(0, L(LoRaWANParam::Uplink_Table_Address), imageAddress + quint32(UplinkTableOffset));
     l.put(0, L(LoRaWANParam::Downlink_Table_Address), imageAddress + quint32(DownlinkTableOffset));
     l.put(0, L(LoRaWANParam::Uplink_Count), 0);
     l.put(0, L(LoRaWANParam::Downlink_Count), 0);
 
-    const bool variablePort = LeReader(m_loRaWAN).get(0, L(LoRaWANParam::Port_Field_Flag)) == 1;
-    const std::optional<RuleFiles::LoRaWANLists> lists = RuleFiles::readLoRaWAN(path, variablePort);
+    // The rows carry their FPort by the port mode the configuration read (2 in the fixed mode).
     if (!lists)
         return;
 
@@ -383,11 +344,15 @@ QByteArray ImageBuilder::bank2() const {
     return QByteArray(reinterpret_cast<const char*>(m_bank2->data()), m_count2);
 }
 
-void ImageBuilder::Save_Images(const QString& folder) const {
+ImageBuilder::Saved ImageBuilder::Save_Images(const QString& folder) const {
     if (m_count1 == 0 || m_count2 == 0)
         throw FileError(QStringLiteral("No device image has been built."));
 
     const QFileInfo dir(folder);
+    if (dir.isSymLink())
+        throw FileError(QStringLiteral("Cannot write the device images into %1: it is a symbolic link (to %2); a link "
+                                       "is not written through.")
+                            .arg(Files::shown(folder), Files::shown(dir.symLinkTarget())));
     if (!dir.exists()) {
         if (!QDir().mkdir(folder))
             throw FileError(QStringLiteral("Cannot create the folder %1.").arg(Files::shown(folder)));
@@ -397,40 +362,7 @@ void ImageBuilder::Save_Images(const QString& folder) const {
     }
 
     const QDir target(folder);
-    const QString path1 = target.filePath(QStringLiteral("bank1.bin"));
-    const QString path2 = target.filePath(QStringLiteral("bank2.bin"));
-    // Saving replaces whatever stands at the path: never turn a device, pipe or folder into a file.
-    for (const QString& path : {path1, path2}) {
-        const QFileInfo info(path);
-        if (info.exists() && !info.isFile())
-            throw writeError(path, QStringLiteral("it is not a regular file"));
-    }
-
-    // The old bank1.bin, to put back should bank2.bin fail after bank1.bin was replaced.
-    std::optional<QByteArray> old1;
-    bool old1Known = true;
-    try {
-        old1 = Files::readRegularFileIfExists(path1, BufferSize);
-    } catch (const FileError&) {
-        old1Known = false;
-    }
-
-    QSaveFile file1(path1);
-    QSaveFile file2(path2);
-    stage(file1, bank1());
-    stage(file2, bank2());
-    if (!file1.commit())
-        throw writeError(path1, file1.errorString()); // file2 is dropped unwritten
-    if (!file2.commit()) {
-        const QString reason = file2.errorString();
-        bool restored = false;
-        if (old1Known && old1)
-            restored = saveFileAtomically(path1, *old1, nullptr);
-        else
-            restored = QFile::remove(path1);
-        throw writeError(
-            path2,
-            reason + (restored ? QString()
-                               : QStringLiteral(" (and %1 could not be put back as it was)").arg(Files::shown(path1))));
-    }
+    const QList<bool> written = saveFilesTogetherOrThrow({{target.filePath(QStringLiteral("bank1.bin")), bank1()},
+                                                          {target.filePath(QStringLiteral("bank2.bin")), bank2()}});
+    return {written[0], written[1]};
 }

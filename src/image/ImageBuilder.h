@@ -2,6 +2,7 @@
 #pragma once
 
 #include "ImageLayout.h"
+#include "rules/ParsedConfiguration.h"
 
 #include <QByteArray>
 #include <QList>
@@ -9,15 +10,6 @@
 #include <array>
 #include <memory>
 #include <span>
-
-// The three configuration files the images are built from.
-struct ConfigFiles {
-    QString parGen;  // ParGen.xml
-    QString loRaWAN; // LoRaWAN_SetAccess.xml
-    QString opcUa;   // OPC_UA_Server.xml
-
-    static ConfigFiles inFolder(const QString& configFolder);
-};
 
 // One OPC UA server variable as the device gets it.
 struct TOPC_UA_Var2 {
@@ -40,8 +32,9 @@ struct TOPC_UA_Server2 {
     quint32 NTP_Time = 10;
 };
 
-// Compiles a configuration into the two images the converter loads. It reads the three files only
-// (never an editor) and keeps the result until the next build, which starts from a full reset.
+// Compiles a configuration into the two images the converter loads, from the configuration as it was
+// read (never an editor's controls), and keeps the result until the next build, which starts from a
+// full reset.
 class ImageBuilder {
 public:
     ImageBuilder();
@@ -49,16 +42,24 @@ public:
     ImageBuilder(const ImageBuilder&) = delete;
     ImageBuilder& operator=(const ImageBuilder&) = delete;
 
-    // Builds both images. Throws FileError when a file cannot be read, is not well-formed or lacks
-    // one of its lists, or when bank2.bin would not fit in its 131072 bytes; the images are then
-    // left empty, so nothing of a failed build can be saved.
+    // Builds both images. Throws FileError when a file could not be read, is not well-formed or lacks
+    // one of its lists (the configuration's first problem), or when bank2.bin would not fit in its
+    // 131072 bytes; the images are then left empty, so nothing of a failed build can be saved.
+    void Build_Images(const ParsedConfiguration& configuration);
+    // Reads the files first.
     void Build_Images(const ConfigFiles& files);
 
     // Writes bank1.bin and bank2.bin into `folder`, creating the folder itself when it is missing
-    // (not its parents). Both files are written before either replaces its old version; when that
-    // fails half-way, the old bank1.bin is put back, so the folder never holds a new bank1 with an
-    // old bank2. Throws FileError naming the file on any failure; also when nothing was built.
-    void Save_Images(const QString& folder) const;
+    // (not its parents). An image whose file already holds exactly its bytes is left alone. Both are
+    // written and synced to the disk before either replaces its old version, then the two renames
+    // follow back to back; when the second fails, the old bank1.bin is put back. A symbolic link in
+    // the place of the folder or of an image is refused, naming it, and nothing is written. Throws
+    // FileError naming the file on any failure; also when nothing was built.
+    struct Saved {
+        bool bank1Written = false;
+        bool bank2Written = false;
+    };
+    Saved Save_Images(const QString& folder) const;
 
     // The bytes Save_Images writes: empty before a successful build.
     QByteArray bank1() const;
@@ -70,12 +71,12 @@ public:
     const TOPC_UA_Server2& opcUaServer() const { return m_opcUa; }
 
 private:
-    void build(const ConfigFiles& files);
+    void build(const ParsedConfiguration& configuration);
     void reset();
-    void readParGen(const QString& path);
-    void readOpcUa(const QString& path, quint32 sectionAddress);
+    void readParGen(const ParGenKeys& keys, const ParGen::LoRaSettings& lora);
+    void readOpcUa(const QList<RuleFiles::OpcUaVariable>& variables);
     void layOutOpcUa(quint32 sectionAddress, const ConfigFiles& files);
-    void readLoRaWAN(const QString& path, quint32 imageAddress);
+    void readLoRaWAN(const std::optional<RuleFiles::LoRaWANLists>& lists, quint32 imageAddress);
     void finishGeneralBlock();
     qsizetype serialiseLoRaWAN(qsizetype count);
     qsizetype serialiseOpcUa(qsizetype count);

@@ -199,7 +199,7 @@ void decodeBank2(const QByteArray& bank2, Dump& d) {
     // LoRaWAN section.
     std::vector<bool> covered(size_t(LoRaWANSectionSize), false);
     d.loRaWAN = decodeRecord(r, 0, LoRaWANParam::Fields, &covered);
-    for (const TypeName& region : RegionCodes)
+    for (const auto& region : RegionCodes)
         if (region.code == number(d.loRaWAN, "Region"))
             setNote(d.loRaWAN, "Region", QLatin1String(region.name));
     setNote(d.loRaWAN, "Network_Type",

@@ -1,6 +1,9 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "params/ParGenKeys.h"
+#include "rules/RuleFiles.h"
+
 #include <QtGlobal>
 #include <array>
 #include <span>
@@ -178,36 +181,12 @@ static_assert(UplinkTableOffset + RuleTableEntries * RuleSize == DownlinkTableOf
 static_assert(DownlinkTableOffset + RuleTableEntries * RuleSize + 1024 == LoRaWANSectionSize);
 static_assert(Bank2Address + LoRaWANSectionSize == OpcUaSectionAddress);
 
-// VarType codes by the exact type name of a variable row; 12 and 13 have no name.
-struct TypeName {
-    quint32 code;
-    const char* name;
-};
-inline constexpr std::array<TypeName, 13> TypeNames{{
-    {0, "Boolean"},
-    {1, "Signed Byte"},
-    {2, "Byte"},
-    {3, "Int16"},
-    {4, "UInt16"},
-    {5, "Int32"},
-    {6, "UInt32"},
-    {7, "Int64"},
-    {8, "UInt64"},
-    {9, "Float"},
-    {10, "Double"},
-    {11, "String"},
-    {14, "ByteString"},
-}};
+// VarType codes by the exact type name of a variable row, kept with the rows that carry them.
+using TypeName = RuleFiles::TypeName;
+inline constexpr const auto& TypeNames = RuleFiles::TypeNames;
 
-// LoRaWAN region codes by region text (compared trimmed and upper-cased); 2, 3 and 4 have no text.
-inline constexpr std::array<TypeName, 7> RegionCodes{{
-    {0, "AS923"},
-    {1, "AU915"},
-    {5, "EU868"},
-    {6, "KR920"},
-    {7, "IN865"},
-    {8, "US915"},
-    {9, "US915-HYBRID"},
-}};
+// LoRaWAN region codes by region text (compared as a keyword); 2, 3 and 4 have no text. Region codes of
+// LoRa_RF_Band, kept with the one reader of ParGen.xml.
+inline constexpr const auto& RegionCodes = ParGen::RegionCodes;
 
 } // namespace Image

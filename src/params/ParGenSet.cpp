@@ -2,11 +2,12 @@
 #include "ParGenSet.h"
 
 #include "LoRaRadio.h"
+#include "ParGenKeys.h"
 #include "ParGenTexts.h"
 #include "common/SaveFile.h"
 #include "common/TextFormat.h"
+#include "common/TextValues.h"
 #include "common/Xml.h"
-#include "common/XmlTree.h"
 #include "language/TextCatalogue.h"
 
 #include <QXmlStreamWriter>
@@ -67,10 +68,13 @@ const FieldInfo kFields[FieldCount] = {
 
 const QString kVersionComment = QStringLiteral("SW_VERSION = 1.001");
 
-// The item of `items` equal to `text` ignoring case; empty when there is none.
+// The item of `items` that `text` names as a keyword (blanks and control characters at either end
+// dropped, a-z taken as A-Z, nothing else folded): the reading the image builder gives the same keys,
+// so what the editor shows is what the device gets. Empty when there is none.
 QString matchItem(const QStringList& items, const QString& text) {
+    const QString key = TextValues::keyword(text);
     for (const QString& item : items)
-        if (item.compare(text, Qt::CaseInsensitive) == 0)
+        if (TextValues::keyword(item) == key)
             return item;
     return QString();
 }
@@ -178,15 +182,15 @@ ParGenSet ParGenSet::noFileDefaults() {
 }
 
 ParGenSet ParGenSet::load(const QString& path) {
-    const std::optional<Xml::Tree> tree = Xml::loadTree(path);
-    if (!tree)
-        return noFileDefaults();
+    const std::optional<ParGenKeys> keys = ParGenKeys::read(path);
+    return keys ? fromKeys(*keys) : noFileDefaults();
+}
 
-    const Xml::Element root = tree->firstNodeAsRoot();
+ParGenSet ParGenSet::fromKeys(const ParGenKeys& keys) {
     ParGenSet set;
     for (int f = 0; f < FieldCount; ++f) {
         const FieldInfo& fi = kFields[f];
-        const std::optional<QString> text = root.childText(QString::fromLatin1(fi.element));
+        const std::optional<QString> text = keys.text(QString::fromLatin1(fi.element));
         const QString missing = QString::fromLatin1(fi.missing);
         switch (fi.kind) {
         case Kind::Flag:
@@ -250,19 +254,8 @@ void ParGenSet::recomputePayloadSize() {
 
 namespace {
 
-// A decimal integer with an optional sign and nothing else (no blanks); anything else is out of range.
 std::optional<qint64> integerOf(const QString& text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    int i = (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ? 1 : 0;
-    if (i == text.size())
-        return std::nullopt;
-    for (int k = i; k < text.size(); ++k)
-        if (text[k] < QLatin1Char('0') || text[k] > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    return TextValues::toInt32(text);
 }
 
 bool inRange(const QString& text, qint64 low, qint64 high) {

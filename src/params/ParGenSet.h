@@ -9,6 +9,7 @@
 #include <optional>
 #include <vector>
 
+class ParGenKeys;
 class QXmlStreamWriter;
 class TextCatalogue;
 
@@ -105,7 +106,7 @@ public:
     // item, or empty for a text that names no region, and the payload size follows.
     void setRegion(const QString& region);
 
-    // Selects the data-rate item of the current region that equals `rate` ignoring case; a text the
+    // Selects the data-rate item of the current region that `rate` names as a keyword; a text the
     // region does not list gives the region's first item. The payload size follows.
     void setDataRate(const QString& rate);
 
@@ -115,6 +116,8 @@ public:
     // Reads ParGen.xml by the file's reading rules; a missing file gives noFileDefaults(). Throws
     // FileError when the file exists but cannot be read or parsed.
     static ParGenSet load(const QString& path);
+    // The same reading rules over the keys of a file already read.
+    static ParGenSet fromKeys(const ParGenKeys& keys);
 
     // The file's bytes: root Par_Gen, the 43 elements in field order, the SW_VERSION comment after it.
     // Characters XML cannot hold are left out of every value.

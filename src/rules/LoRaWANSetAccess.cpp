@@ -5,12 +5,13 @@
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
 #include "common/TextFormat.h"
+#include "common/TextValues.h"
 #include "common/Xml.h"
 #include "common/XmlTree.h"
 #include "language/TextCatalogue.h"
+#include "params/ParGenKeys.h"
 
 #include <QXmlStreamWriter>
-#include <limits>
 
 namespace LoRaWAN {
 
@@ -170,37 +171,26 @@ bool isCheckBoxColumn(Direction direction, int column) {
 }
 
 std::optional<qint64> decimal(const QString& text) {
-    if (text.isEmpty())
-        return std::nullopt;
-    const int digitsFrom = (text[0] == QLatin1Char('+') || text[0] == QLatin1Char('-')) ? 1 : 0;
-    if (digitsFrom == text.size())
-        return std::nullopt;
-    for (qsizetype k = digitsFrom; k < text.size(); ++k)
-        if (text[k] < QLatin1Char('0') || text[k] > QLatin1Char('9'))
-            return std::nullopt;
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? std::optional<qint64>(n) : std::nullopt;
+    return TextValues::toInt32(text);
 }
 
-Settings readSettings(const QString& parGenFile) {
+Settings settingsFrom(const ParGen::LoRaSettings& lora) {
     Settings settings;
-    const std::optional<Xml::Tree> tree = Xml::loadTree(parGenFile);
-    if (!tree)
-        return settings;
-    const Xml::Element root = tree->firstNodeAsRoot();
-    if (const std::optional<QString> size = root.childText(u"LoRa_Payload_Size")) {
-        const std::optional<qint64> n = decimal(*size);
-        if (n && *n >= std::numeric_limits<int>::min() && *n <= std::numeric_limits<int>::max())
-            settings.MaxPayloadSize = int(*n);
-    }
-    if (const std::optional<QString> port = root.childText(u"LoRa_FPort"))
-        settings.FPortFixed = port->trimmed().toUpper() != QLatin1String("VARIABLE");
+    settings.MaxPayloadSize = lora.payloadSizeForRules();
+    settings.FPortFixed = !lora.variablePort;
     return settings;
 }
 
+Settings readSettings(const QString& parGenFile) {
+    const std::optional<ParGenKeys> keys = ParGenKeys::read(parGenFile);
+    return keys ? settingsFrom(ParGen::loRaSettings(*keys)) : Settings();
+}
+
 RuleLists parseRules(const QByteArray& data, const QString& path) {
-    const Xml::Tree tree = Xml::parseTree(data, path);
+    return rulesOf(Xml::parseTree(data, path));
+}
+
+RuleLists rulesOf(const Xml::Tree& tree) {
     const Xml::Element root = tree.firstNodeAsRoot();
     RuleLists rules;
     rules.uplink = readList(root.firstChild(kUplink), Direction::Uplink);

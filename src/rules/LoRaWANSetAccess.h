@@ -9,6 +9,12 @@
 
 class RuleTable;
 class TextCatalogue;
+namespace Xml {
+class Tree;
+}
+namespace ParGen {
+struct LoRaSettings;
+}
 
 // The LoRaWAN uplink and downlink rules of a configuration: the file LoRaWAN_SetAccess.xml, the
 // settings the editor takes from ParGen.xml, the editor's grids as tables, and the data check.
@@ -80,6 +86,8 @@ struct Settings {
 // Reads the two settings from ParGen.xml; a missing file gives the defaults. Throws FileError when
 // the file exists but cannot be read or is not well-formed.
 Settings readSettings(const QString& parGenFile);
+// The editor's settings from the LoRaWAN settings of the one reading of ParGen.xml.
+Settings settingsFrom(const ParGen::LoRaSettings& lora);
 
 // A decimal integer: an optional sign and digits, nothing else (no blanks). Any other text is not a
 // number; so what the check passes is what every reader of the file takes for the same number.
@@ -90,6 +98,7 @@ std::optional<qint64> decimal(const QString& text);
 // reads as empty. Nothing when the file does not exist; FileError when it cannot be read or parsed.
 std::optional<RuleLists> loadRules(const QString& path);
 RuleLists parseRules(const QByteArray& data, const QString& path);
+RuleLists rulesOf(const Xml::Tree& tree);
 
 // The file's bytes: root LoRaWAN_Set_Access with the two lists, the SW_VERSION comment after it; no
 // declaration, no indentation, every value as it is (characters XML cannot hold are left out).

@@ -4,6 +4,7 @@
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
 #include "common/TextFormat.h"
+#include "common/TextValues.h"
 #include "common/Xml.h"
 #include "common/XmlTree.h"
 #include "language/TextCatalogue.h"
@@ -63,7 +64,10 @@ bool endsTable(const OpcUaVariable& row) {
 }
 
 FileContents parse(const QByteArray& data, const QString& path) {
-    const Xml::Tree tree = Xml::parseTree(data, path);
+    return contentsOf(Xml::parseTree(data, path));
+}
+
+FileContents contentsOf(const Xml::Tree& tree) {
     const Xml::Element list = tree.firstNodeAsRoot().firstChild(kList);
     FileContents contents;
     contents.hasList = !list.isNull();
@@ -129,15 +133,7 @@ void save(const QString& path, const QList<OpcUaVariable>& rows) {
 }
 
 qint64 positionValue(const QString& text) {
-    const qsizetype start = (text.startsWith(QLatin1Char('+')) || text.startsWith(QLatin1Char('-'))) ? 1 : 0;
-    if (text.size() == start)
-        return -1;
-    for (qsizetype i = start; i < text.size(); ++i)
-        if (text[i] < QLatin1Char('0') || text[i] > QLatin1Char('9'))
-            return -1;
-    bool ok = false;
-    const qint64 n = text.toLongLong(&ok);
-    return ok ? n : -1;
+    return TextValues::toInt32(text).value_or(-1);
 }
 
 QList<int> failingRows(const QList<OpcUaVariable>& rows) {

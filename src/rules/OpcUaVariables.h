@@ -9,6 +9,9 @@
 #include <optional>
 
 class TextCatalogue;
+namespace Xml {
+class Tree;
+}
 
 // One variable of the converter's OPC UA server as its editor row shows it: the Enable box and the
 // cell texts exactly as typed (untrimmed). The row's place in the table is its number (1 up).
@@ -69,6 +72,7 @@ struct FileContents {
 // cannot be read or is not well-formed.
 FileContents load(const QString& path);
 FileContents parse(const QByteArray& data, const QString& path);
+FileContents contentsOf(const Xml::Tree& tree);
 
 // The file's bytes: root OPC_UA_Server with OPC_UA_Server_Variables and one row per variable up to
 // the first row that ends the table, the SW_VERSION comment after the root. Attributes in the order

@@ -5,8 +5,10 @@
 #include <QString>
 #include <optional>
 
+struct ParsedConfiguration;
+
 // The check the main window runs before an update: every enabled uplink rule of LoRaWAN_SetAccess.xml
-// against the maximum payload size of ParGen.xml, from the two files alone (never the editor).
+// against the maximum payload size of ParGen.xml, from the files alone (never the editor).
 namespace PayloadCheck {
 
 // Catalogue text shown when the check fails.
@@ -23,9 +25,11 @@ struct Failure {
 int payloadSize(const QString& parGenFile);
 
 // Every enabled uplink rule whose NumByte is missing, not a number, below 0 or above the payload size
-// minus 2. A rule counts as enabled exactly when the image builder sends it (Enable "Y" once trimmed
-// and upper-cased, or no Enable at all). No rule file: nothing fails. Throws FileError when a file
-// cannot be read or is not well-formed, or the rule file has no LoRaWAN_Uplink list.
+// minus 2. A rule counts as enabled exactly when the image builder sends it (Enable "Y" as a keyword,
+// or no Enable at all). No rule file: nothing fails. Throws the FileError of ParGen.xml or of the rule
+// file when the configuration could not read them (or the rule file lacks one of its lists).
+QList<Failure> failingRules(const ParsedConfiguration& configuration);
+// The same over the two files.
 QList<Failure> failingRules(const QString& parGenFile, const QString& loRaWANFile);
 
 } // namespace PayloadCheck

@@ -124,8 +124,13 @@ private Q_SLOTS:
                           "</Par_Gen>")
             << QStringList{"LoRa_Network_Type=Public", "LoRa_Activation_Method=Over-the-Air Activation [OTAA]",
                            "LoRa_FPort=Variable", "LoRa_Frequency_SubBand=8"};
+        // Read as keywords, as the image builder reads them: blanks at either end do not count.
+        QTest::newRow("choice padded with blanks")
+            << QByteArray("<Par_Gen><LoRa_Network_Type> public\t</LoRa_Network_Type>"
+                          "<LoRa_FPort>\nVariable </LoRa_FPort></Par_Gen>")
+            << QStringList{"LoRa_Network_Type=Public", "LoRa_FPort=Variable"};
         QTest::newRow("choice matching no item is empty")
-            << QByteArray("<Par_Gen><LoRa_Network_Type>Private </LoRa_Network_Type>"
+            << QByteArray("<Par_Gen><LoRa_Network_Type>Privat</LoRa_Network_Type>"
                           "<LoRa_Transmission_Type></LoRa_Transmission_Type>"
                           "<LoRa_Frequency_SubBand>9</LoRa_Frequency_SubBand></Par_Gen>")
             << QStringList{"LoRa_Network_Type=", "LoRa_Transmission_Type=", "LoRa_Frequency_SubBand="};

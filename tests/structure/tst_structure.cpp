@@ -20,8 +20,8 @@ struct Floor {
     int level;
 };
 constexpr Floor Floors[] = {
-    {"common", 0}, {"language", 1}, {"app", 2},     {"params", 3}, {"rules", 3},
-    {"image", 3},  {"update", 3},   {"options", 3}, {"shell", 4},  {"cli", 4},
+    {"common", 0},  {"language", 1}, {"app", 2},   {"params", 3}, {"update", 3},
+    {"options", 3}, {"rules", 4},    {"image", 5}, {"shell", 6},  {"cli", 6},
 };
 
 int levelOf(const QString& folder) {
