@@ -3,7 +3,6 @@
 #include "Cli.h"
 #include "common/FileError.h"
 #include "common/SaveFile.h"
-#include "image/ImageBuilder.h"
 #include "rules/TableCsv.h"
 
 #include <QCommandLineParser>

@@ -3,7 +3,7 @@
 #include "Cli.h"
 #include "common/FileError.h"
 #include "common/ReadFile.h"
-#include "image/ImageBuilder.h"
+#include "image/EditorChecks.h"
 #include "language/TextCatalogue.h"
 #include "rules/TableCsv.h"
 
@@ -54,7 +54,8 @@ int runImport(const QStringList& args) {
     texts.Build_Default_Texts();
     try {
         const QByteArray csv = Files::readRegularFile(file);
-        const TableCsv::ImportResult result = TableCsv::importTable(ConfigFiles::inFolder(folder), *which, csv, texts);
+        const TableCsv::ImportResult result =
+            TableCsv::importTable(ConfigFiles::inFolder(folder), *which, csv, texts, editorChecker(texts));
         QString report;
         for (const TableCsv::Problem& p : result.problems)
             report += file + QStringLiteral(", ") + TableCsv::describe(p) + u'\n';

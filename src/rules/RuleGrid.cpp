@@ -17,6 +17,8 @@ namespace {
 
 constexpr int RowHeight = 20;
 const QColor ReadOnlyText(120, 120, 120);
+const QColor ProblemFrame(220, 0, 0);
+const QColor ProblemBackground(255, 215, 215);
 const char* const ChosenProperty = "ruleGridChosen";
 
 bool isCheckCell(const QModelIndex& index) {
@@ -45,6 +47,34 @@ public:
             paintNumber(painter, option, index);
             return;
         }
+        paintCell(painter, option, index);
+        paintBudget(painter, option, index);
+        if (!index.data(RuleTable::ProblemRole).toString().isEmpty()) {
+            // A wrong cell: a red frame, kept while it is wrong.
+            painter->save();
+            painter->setPen(QPen(ProblemFrame, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+    }
+
+    // A byte count against its budget: a bar along the cell's foot, its share of the budget, red past it.
+    static void paintBudget(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
+        const int budget = index.data(RuleTable::BudgetRole).toInt();
+        if (budget <= 0)
+            return;
+        bool ok = false;
+        const int bytes = index.data(Qt::DisplayRole).toString().trimmed().toInt(&ok);
+        if (!ok || bytes < 0)
+            return;
+        const QRect cell = option.rect.adjusted(2, 0, -2, -2);
+        const int width = int(qMin<qint64>(cell.width(), qint64(cell.width()) * bytes / budget));
+        painter->fillRect(QRect(cell.left(), cell.bottom() - 2, width, 3),
+                          bytes > budget ? QColor(220, 0, 0) : QColor(40, 150, 60));
+    }
+
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         if (!isCheckCell(index)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -149,6 +179,8 @@ protected:
         const QVariant rgb = index.data(RuleTable::BackgroundRgbRole);
         if (rgb.isValid())
             option->backgroundBrush = QColor(QRgb(rgb.toUInt()));
+        if (!index.data(RuleTable::ProblemRole).toString().isEmpty())
+            option->backgroundBrush = ProblemBackground;
         if (isCheckCell(index)) {
             option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
             option->text.clear();

@@ -2,6 +2,8 @@
 #include "TFLoRa_Set_Access.h"
 
 #include "LoRaWANSetAccess.h"
+#include "ParsedConfiguration.h"
+#include "ProblemsPanel.h"
 #include "RowOperations.h"
 #include "RuleGrid.h"
 #include "RuleTable.h"
@@ -16,15 +18,18 @@
 #include "common/MessageService.h"
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
-#include "image/ImageBuilder.h"
+#include "common/TextFormat.h"
 #include "language/AddedTexts.h"
 
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QVBoxLayout>
 
@@ -37,6 +42,9 @@ constexpr int ClientHeight = 560;
 constexpr int TitleHeight = 69;
 constexpr int ButtonsHeight = 44;
 constexpr int PageMargin = 6;
+// The problems list, below the buttons while it is open; its summary between the row buttons and OK.
+constexpr int ProblemsHeight = 120;
+constexpr QRect ProblemsSummary(472, 8, 186, 28);
 
 struct ColumnSpec {
     int header; // catalogue text
@@ -185,8 +193,94 @@ void TFLoRa_Set_Access::FormCreate() {
         (uplink ? m_actionsUp : m_actionsDown) = actions;
     }
 
+    m_budget = new QLabel(PC_LoRa);
+    m_budget->setObjectName(QStringLiteral("L_Payload_Budget"));
+    m_budget->setContentsMargins(0, 0, 6, 0);
+    PC_LoRa->setCornerWidget(m_budget, Qt::TopRightCorner);
+
+    m_problems = new ProblemsPanel(m_buttons, this);
+    m_problems->summary()->setGeometry(ProblemsSummary);
+    connect(m_problems, &ProblemsPanel::expandedChanged, this, [this](bool open) {
+        setMinimumHeight(TitleHeight + ButtonsHeight + 160 + (open ? ProblemsHeight : 0));
+        resize(width(), height() + (open ? ProblemsHeight : -ProblemsHeight));
+    });
+    connect(m_problems, &ProblemsPanel::jump, this, &TFLoRa_Set_Access::showCell);
+    m_problemsTimer = new QTimer(this);
+    m_problemsTimer->setSingleShot(true);
+    m_problemsTimer->setInterval(150);
+    connect(m_problemsTimer, &QTimer::timeout, this, &TFLoRa_Set_Access::refreshProblems);
+    for (RuleTable* table : {m_uplink, m_downlink})
+        connect(table, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (!roles.contains(RuleTable::ProblemRole))
+                        m_problemsTimer->start();
+                });
+
     PC_LoRa->setCurrentIndex(0);
     Set_Lang();
+}
+
+void TFLoRa_Set_Access::showCell(int page, int row, int column) {
+    PC_LoRa->setCurrentIndex(page);
+    RuleGrid* grid = page == 0 ? ACG_LoRa_Uplink : ACG_LoRa_Downlink;
+    grid->setCurrentCell(row, column);
+    grid->scrollTo(tableOf(grid)->cellIndex(row, column));
+    grid->setFocus();
+}
+
+namespace {
+
+// The column a failure of the data check is about.
+int failureColumn(const Failure& f) {
+    const bool up = f.direction == Direction::Uplink;
+    switch (f.text) {
+    case 1244:
+    case 1247:
+        return startByteColumn(f.direction);
+    case 1245:
+    case 1248:
+        return up ? int(Up_NumByte) : int(Down_NumByte);
+    case 1246:
+        return Up_Time;
+    default:
+        return fportColumn(f.direction);
+    }
+}
+
+} // namespace
+
+void TFLoRa_Set_Access::refreshProblems() {
+    m_problemsTimer->stop();
+    const RuleLists rules{tableRules(*m_uplink, Direction::Uplink), tableRules(*m_downlink, Direction::Downlink)};
+    QList<ProblemsPanel::Problem> found;
+    RuleTable::CellProblems marks[2];
+    for (const Failure& f : failures(rules, Settings{MaxPayloadSize, FPortFixed})) {
+        const int page = f.direction == Direction::Uplink ? 0 : 1;
+        const QString text = message(f, m_state.catalogue);
+        found.append({true, page, f.row, failureColumn(f), text});
+        marks[page].insert({f.row, failureColumn(f)}, text);
+    }
+    if (Check_Configuration && m_stored) {
+        const ParsedConfiguration candidate = ParsedConfiguration::fromParts(
+            m_stored->parameters, rules, m_stored->variableTexts.value_or(QList<OpcUaVariable>{}), m_stored->files);
+        const QString place = m_state.Text(AddedTexts::ProblemPlace);
+        for (const CheckFinding& f : Check_Configuration(candidate)) {
+            const int page = f.list == TableCsv::listName(TableCsv::Table::Uplink)     ? 0
+                             : f.list == TableCsv::listName(TableCsv::Table::Downlink) ? 1
+                                                                                       : -1;
+            if (f.error || page < 0 || f.row < 1)
+                continue;
+            found.append({false, page, f.row, startByteColumn(page == 0 ? Direction::Uplink : Direction::Downlink),
+                          PC_LoRa->tabText(page) + QStringLiteral(", ") + TextFormat::withNumbers(place, {f.row}) +
+                              QStringLiteral(": ") + f.message});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const ProblemsPanel::Problem& a, const ProblemsPanel::Problem& b) {
+        return std::pair(a.page, a.row) < std::pair(b.page, b.row);
+    });
+    m_problems->setProblems(found);
+    m_uplink->setCellProblems(marks[0]);
+    m_downlink->setCellProblems(marks[1]);
 }
 
 TableActions* TFLoRa_Set_Access::actionsOf(const RuleGrid* grid) const {
@@ -212,11 +306,14 @@ bool TFLoRa_Set_Access::importCsv(const QString& path) {
     TableCsv::Imported imported;
     try {
         imported = TableCsv::readCsv(Files::readRegularFile(path), table, ruleCount(FPortFixed));
-        if (!imported.hasError())
-            TableCsv::checkImport(
-                imported, table,
-                ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()},
-                m_state.catalogue);
+        if (!imported.hasError()) {
+            // The other list as the editor holds it now.
+            ParsedConfiguration base = ParsedConfiguration::read(
+                ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()});
+            base.ruleTexts =
+                RuleLists{tableRules(*m_uplink, Direction::Uplink), tableRules(*m_downlink, Direction::Downlink)};
+            TableCsv::checkImport(imported, table, base, m_state.catalogue, Check_Configuration);
+        }
     } catch (const FileError& e) {
         Messages::generalError(e.message());
         return false;
@@ -287,6 +384,8 @@ void TFLoRa_Set_Access::Set_Lang() {
         m_actionsUp->retranslate();
         m_actionsDown->retranslate();
     }
+    if (m_problems)
+        m_problems->setTexts(m_state.Text(AddedTexts::ProblemsCount), m_state.Text(AddedTexts::NoProblems));
 
     Hint_UpLink.clear();
     Hint_DownLink.clear();
@@ -330,6 +429,23 @@ bool TFLoRa_Set_Access::FormShow() {
     }
     MaxPayloadSize = settings.MaxPayloadSize;
     FPortFixed = settings.FPortFixed;
+    m_stored = std::make_shared<ParsedConfiguration>(ParsedConfiguration::read(
+        ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()}));
+    {
+        // The limit every uplink rule is held to, and where it comes from.
+        const auto key = [this](const char16_t* name) {
+            return m_stored->parGen ? m_stored->parGen->text(QStringView(name)).value_or(QString()).simplified()
+                                    : QString();
+        };
+        m_budget->setText(MaxPayloadSize > 0 ? m_state.Text(AddedTexts::PayloadBudget)
+                                                   .arg(key(u"LoRa_RF_Band"), key(u"LoRa_DataRate"))
+                                                   .arg(MaxPayloadSize)
+                                                   .arg(MaxPayloadSize - 2)
+                                             : m_state.Text(AddedTexts::PayloadNotSet));
+        RuleTable::Column numByte = m_uplink->column(Up_NumByte);
+        numByte.budget = MaxPayloadSize > 0 ? MaxPayloadSize - 2 : 0;
+        m_uplink->setColumn(Up_NumByte, numByte);
+    }
 
     m_undoUp->pause();
     m_undoDown->pause();
@@ -352,6 +468,7 @@ bool TFLoRa_Set_Access::FormShow() {
     Do_Copy_Uplink = false;
     Do_Copy_Downlink = false;
     // The undo history starts at the loaded tables; it is dropped at the next showing.
+    refreshProblems();
     m_undoUp->start();
     m_undoDown->start();
     m_undo->setClean();
@@ -380,6 +497,9 @@ bool TFLoRa_Set_Access::Controllo_dati() {
         LoRaWAN::Controllo_dati(rules, Settings{MaxPayloadSize, FPortFixed}, m_state.catalogue);
     if (!message)
         return true;
+    // The failing cell becomes current, so the user is where the message points.
+    if (const std::optional<Failure> f = firstFailure(rules, Settings{MaxPayloadSize, FPortFixed}))
+        showCell(f->direction == Direction::Uplink ? 0 : 1, f->row, failureColumn(*f));
     Messages::error(*message);
     return false;
 }
@@ -464,9 +584,12 @@ void TFLoRa_Set_Access::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const int h = height();
     m_title->setGeometry(0, 0, ClientWidth, TitleHeight);
-    m_buttons->setGeometry(0, h - ButtonsHeight, ClientWidth, ButtonsHeight);
+    const int problems = m_problems && m_problems->isExpanded() ? ProblemsHeight : 0;
+    m_buttons->setGeometry(0, h - ButtonsHeight - problems, ClientWidth, ButtonsHeight);
     PC_LoRa->setGeometry(PageMargin, TitleHeight, ClientWidth - 2 * PageMargin,
-                         qMax(0, h - TitleHeight - ButtonsHeight));
+                         qMax(0, h - TitleHeight - ButtonsHeight - problems));
+    if (m_problems)
+        m_problems->list()->setGeometry(PageMargin, h - problems, ClientWidth - 2 * PageMargin, qMax(0, problems - 8));
 }
 
 void TFLoRa_Set_Access::showEvent(QShowEvent* event) {

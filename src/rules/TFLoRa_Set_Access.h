@@ -1,11 +1,18 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ConfigChecker.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 struct AppState;
 class LbButton;
+class ProblemsPanel;
+class QLabel;
+class QTimer;
+struct ParsedConfiguration;
 class QTabWidget;
 class QUndoStack;
 class RuleGrid;
@@ -62,6 +69,19 @@ public:
     // Escape, the close box and Cancel: asks before dropping changes that are not saved.
     void reject() override;
 
+    // Fills the problems list and marks the wrong cells from the tables as they stand (it also follows
+    // every change of the tables by itself, a moment later).
+    void refreshProblems();
+    ProblemsPanel* problems() const { return m_problems; }
+    // Shows the page and makes the cell current, as a double-click on its problem does.
+    void showCell(int page, int row, int column);
+    // "Region: EU868  Data rate: ...  Maximum payload size: 51 bytes (a rule may send 49)".
+    QLabel* payloadBudget() const { return m_budget; }
+
+    // The configuration check of `tessaro-cli check`, handed in by whoever creates the editor; without
+    // it the editor runs its own data check alone.
+    ConfigChecker Check_Configuration;
+
     int MaxPayloadSize = 0;
     bool FPortFixed = true;
     bool Do_Copy_Uplink = false;
@@ -89,4 +109,8 @@ private:
     TableUndo* m_undoDown = nullptr;
     TableActions* m_actionsUp = nullptr;
     TableActions* m_actionsDown = nullptr;
+    ProblemsPanel* m_problems = nullptr;
+    QTimer* m_problemsTimer = nullptr;
+    QLabel* m_budget = nullptr;
+    std::shared_ptr<ParsedConfiguration> m_stored; // the files, as read by the last showing
 };

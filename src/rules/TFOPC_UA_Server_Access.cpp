@@ -3,6 +3,8 @@
 
 #include "OpcUaTable.h"
 #include "OpcUaVariables.h"
+#include "ParsedConfiguration.h"
+#include "ProblemsPanel.h"
 #include "RowOperations.h"
 #include "RuleGrid.h"
 #include "RuleTable.h"
@@ -18,11 +20,13 @@
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
 #include "common/TextFormat.h"
-#include "image/ImageBuilder.h"
 #include "language/AddedTexts.h"
 
 #include <QAction>
 #include <QLabel>
+#include <QListWidget>
+#include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 
 using namespace OpcUaTable;
@@ -36,6 +40,9 @@ constexpr int ButtonsHeight = 44;
 constexpr int GridLeft = 8;
 constexpr QSize ButtonSize(110, 28);
 constexpr int ButtonTop = ClientHeight - ButtonsHeight + (ButtonsHeight - 28) / 2;
+// The problems list, below the buttons while it is open; its summary between the row buttons and OK.
+constexpr int ProblemsHeight = 120;
+constexpr QRect ProblemsSummary(476, ButtonTop, 480, 28);
 
 // Catalogue texts of this editor.
 constexpr int TextCaption = 5800;
@@ -138,6 +145,58 @@ void TFOPC_UA_Server_Access::FormCreate() {
     m_actions->fixRows = [this](const QList<int>& rows) { fixLengths(rows); };
     m_actions->exportCsv = [this](const QString& path) { exportCsv(path); };
     m_actions->importCsv = [this](const QString& path) { importCsv(path); };
+
+    m_problems = new ProblemsPanel(this, this);
+    m_problems->summary()->setGeometry(ProblemsSummary);
+    m_problems->list()->setGeometry(GridLeft, ClientHeight, ClientWidth - 2 * GridLeft, ProblemsHeight - 8);
+    connect(m_problems, &ProblemsPanel::expandedChanged, this,
+            [this](bool open) { setFixedSize(ClientWidth, ClientHeight + (open ? ProblemsHeight : 0)); });
+    connect(m_problems, &ProblemsPanel::jump, this, [this](int, int row, int column) { showCell(row, column); });
+    m_problemsTimer = new QTimer(this);
+    m_problemsTimer->setSingleShot(true);
+    m_problemsTimer->setInterval(150);
+    connect(m_problemsTimer, &QTimer::timeout, this, &TFOPC_UA_Server_Access::refreshProblems);
+    connect(m_table, &QAbstractItemModel::dataChanged, this,
+            [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                if (!roles.contains(RuleTable::ProblemRole))
+                    m_problemsTimer->start();
+            });
+    m_problems->setTexts(m_state.Text(AddedTexts::ProblemsCount), m_state.Text(AddedTexts::NoProblems));
+}
+
+void TFOPC_UA_Server_Access::showCell(int row, int column) {
+    ASG->setCurrentCell(row, column);
+    ASG->scrollTo(m_table->cellIndex(row, column));
+    ASG->setFocus();
+}
+
+void TFOPC_UA_Server_Access::refreshProblems() {
+    m_problemsTimer->stop();
+    const QList<OpcUaVariable> rows = variables(*m_table);
+    QList<ProblemsPanel::Problem> found;
+    RuleTable::CellProblems marks;
+    for (int row : OpcUaVariables::failingRows(rows)) {
+        const QString message = OpcUaVariables::positionError(row, m_state.catalogue);
+        found.append({true, 0, row, ColPosition, message});
+        marks.insert({row, ColPosition}, message);
+    }
+    if (Check_Configuration && m_stored) {
+        const ParsedConfiguration candidate = ParsedConfiguration::fromParts(
+            m_stored->parameters, m_stored->ruleTexts.value_or(LoRaWAN::RuleLists{}), rows, m_stored->files);
+        const QString place = m_state.Text(AddedTexts::ProblemPlace);
+        for (const CheckFinding& f : Check_Configuration(candidate)) {
+            if (f.error || f.list != TableCsv::listName(TableCsv::Table::OpcUa) || f.row < 1)
+                continue;
+            // A repeated name is the Name's problem; the others are about the byte run.
+            const int column = f.message.startsWith(QLatin1String("the name")) ? int(ColName) : int(ColPosition);
+            found.append(
+                {false, 0, f.row, column, TextFormat::withNumbers(place, {f.row}) + QStringLiteral(": ") + f.message});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(),
+                     [](const ProblemsPanel::Problem& a, const ProblemsPanel::Problem& b) { return a.row < b.row; });
+    m_problems->setProblems(found);
+    m_table->setCellProblems(marks);
 }
 
 void TFOPC_UA_Server_Access::fixLengths(const QList<int>& rows) {
@@ -169,11 +228,11 @@ bool TFOPC_UA_Server_Access::importCsv(const QString& path) {
     try {
         imported =
             TableCsv::readCsv(Files::readRegularFile(path), TableCsv::Table::OpcUa, OpcUaVariables::MaxVariables);
-        if (!imported.hasError())
-            TableCsv::checkImport(
-                imported, TableCsv::Table::OpcUa,
-                ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()},
-                m_state.catalogue);
+        if (!imported.hasError()) {
+            const ParsedConfiguration base = ParsedConfiguration::read(
+                ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()});
+            TableCsv::checkImport(imported, TableCsv::Table::OpcUa, base, m_state.catalogue, Check_Configuration);
+        }
     } catch (const FileError& e) {
         Messages::generalError(e.message());
         return false;
@@ -227,6 +286,8 @@ void TFOPC_UA_Server_Access::Set_Lang() {
         setHeaders(*m_table, m_state.catalogue);
     if (m_actions)
         m_actions->retranslate();
+    if (m_problems)
+        m_problems->setTexts(m_state.Text(AddedTexts::ProblemsCount), m_state.Text(AddedTexts::NoProblems));
 }
 
 bool TFOPC_UA_Server_Access::FormShow() {
@@ -241,6 +302,9 @@ bool TFOPC_UA_Server_Access::FormShow() {
         return false;
     }
     fill(*m_table, contents.rows);
+    m_stored = std::make_shared<ParsedConfiguration>(ParsedConfiguration::read(
+        ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()}));
+    refreshProblems();
     // The undo history starts at the loaded table; it is dropped at the next showing.
     m_tableUndo->start();
     m_undo->setClean();
@@ -273,7 +337,12 @@ void TFOPC_UA_Server_Access::ASGComboChange(int row, int column, const QString& 
 }
 
 bool TFOPC_UA_Server_Access::Controllo_dati() {
-    if (const std::optional<QString> message = OpcUaVariables::Controllo_dati(variables(*m_table), m_state.catalogue)) {
+    const QList<OpcUaVariable> rows = variables(*m_table);
+    if (const std::optional<QString> message = OpcUaVariables::Controllo_dati(rows, m_state.catalogue)) {
+        // The failing cell becomes current, so the user is where the message points.
+        const QList<int> failing = OpcUaVariables::failingRows(rows);
+        if (!failing.isEmpty())
+            showCell(failing.first(), ColPosition);
         Messages::error(*message);
         return false;
     }

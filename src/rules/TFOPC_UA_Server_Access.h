@@ -1,11 +1,17 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ConfigChecker.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 struct AppState;
 class LbButton;
+class ProblemsPanel;
+class QTimer;
+struct ParsedConfiguration;
 class QLabel;
 class QUndoStack;
 class RuleGrid;
@@ -59,6 +65,17 @@ public:
     // Escape, the close box and Cancel: asks before dropping changes that are not saved.
     void reject() override;
 
+    // Fills the problems list and marks the wrong cells from the table as it stands (it also follows every
+    // change of the table by itself, a moment later).
+    void refreshProblems();
+    ProblemsPanel* problems() const { return m_problems; }
+    // Makes the cell current, as a double-click on its problem does.
+    void showCell(int row, int column);
+
+    // The configuration check of `tessaro-cli check`, handed in by whoever creates the editor; without
+    // it the editor runs its own data check alone.
+    ConfigChecker Check_Configuration;
+
 private:
     void FormCreate();
     // The rows' Length locks follow their types; a Length given stays.
@@ -78,4 +95,7 @@ private:
     QUndoStack* m_undo = nullptr;
     TableUndo* m_tableUndo = nullptr;
     TableActions* m_actions = nullptr;
+    ProblemsPanel* m_problems = nullptr;
+    QTimer* m_problemsTimer = nullptr;
+    std::shared_ptr<ParsedConfiguration> m_stored; // the other files, as read by the last showing
 };

@@ -3,12 +3,7 @@
 
 #include "common/Csv.h"
 #include "common/FileError.h"
-#include "image/ConfigCheck.h"
 #include "language/TextCatalogue.h"
-
-#include <QFileInfo>
-#include <QSet>
-#include <QTemporaryDir>
 
 namespace TableCsv {
 
@@ -81,10 +76,6 @@ OpcUaVariable variableOf(const QStringList& f) {
 
 bool allBlank(const QStringList& fields) {
     return std::all_of(fields.cbegin(), fields.cend(), [](const QString& s) { return s.trimmed().isEmpty(); });
-}
-
-QString fileName(const QString& path) {
-    return QFileInfo(path).fileName();
 }
 
 } // namespace
@@ -248,36 +239,32 @@ Imported readCsv(const QByteArray& data, Table table, int capacity) {
     return out;
 }
 
-void checkImport(Imported& imported, Table table, const ConfigFiles& files, const TextCatalogue& texts) {
+void checkImport(Imported& imported, Table table, const ParsedConfiguration& base, const TextCatalogue& texts,
+                 const ConfigChecker& checker) {
     const auto lineOf = [&](int row) { return imported.lines.value(row - 1, 0); };
     QList<Problem> found;
-    ConfigFiles candidate = files;
-    QTemporaryDir scratch;
-    if (!scratch.isValid())
-        throw FileError(QStringLiteral("cannot make a temporary folder for the check: %1").arg(scratch.errorString()));
-
+    LoRaWAN::RuleLists rules = base.ruleTexts.value_or(LoRaWAN::RuleLists{});
+    QList<OpcUaVariable> variables = base.variableTexts.value_or(QList<OpcUaVariable>{});
     if (table == Table::OpcUa) {
         for (int row : OpcUaVariables::failingRows(imported.variables))
             found.append({true, lineOf(row), OpcUaVariables::positionError(row, texts)});
-        candidate.opcUa = scratch.filePath(fileName(files.opcUa));
-        OpcUaVariables::save(candidate.opcUa, imported.variables);
+        variables = imported.variables;
     } else {
         const Direction d = direction(table);
-        LoRaWAN::RuleLists lists = LoRaWAN::loadRules(files.loRaWAN).value_or(LoRaWAN::RuleLists{});
-        lists.list(d) = imported.rules;
         LoRaWAN::RuleLists only;
         only.list(d) = imported.rules;
-        for (const LoRaWAN::Failure& f : LoRaWAN::failures(only, LoRaWAN::readSettings(files.parGen)))
+        for (const LoRaWAN::Failure& f : LoRaWAN::failures(only, base.loRaWANSettings()))
             found.append({true, lineOf(f.row), LoRaWAN::message(f, texts)});
-        candidate.loRaWAN = scratch.filePath(fileName(files.loRaWAN));
-        LoRaWAN::saveRules(candidate.loRaWAN, lists);
+        rules.list(d) = imported.rules;
     }
-    // The warnings of the configuration check over the configuration as it would be.
-    const QString file = fileName(table == Table::OpcUa ? candidate.opcUa : candidate.loRaWAN);
-    const QString list = listName(table);
-    for (const ConfigCheck::Finding& f : ConfigCheck::checkConfiguration(candidate, texts)) {
-        if (!f.isError() && f.file == file && f.list == list)
-            found.append({false, lineOf(f.row), f.message});
+    // The warnings of the configuration check, over the configuration as it would be.
+    if (checker) {
+        const QString list = listName(table);
+        const ParsedConfiguration candidate =
+            ParsedConfiguration::fromParts(base.parameters, rules, variables, base.files);
+        for (const CheckFinding& f : checker(candidate))
+            if (!f.error && f.list == list)
+                found.append({false, lineOf(f.row), f.message});
     }
     std::stable_sort(found.begin(), found.end(), [](const Problem& a, const Problem& b) { return a.line < b.line; });
     imported.problems += found;
@@ -291,36 +278,43 @@ QByteArray exportTable(const ConfigFiles& files, Table table) {
     return exportRules(lists.list(d), d);
 }
 
-int capacity(const ConfigFiles& files, Table table) {
+int capacity(const ParsedConfiguration& configuration, Table table) {
     if (table == Table::OpcUa)
         return OpcUaVariables::MaxVariables;
-    return LoRaWAN::ruleCount(LoRaWAN::readSettings(files.parGen).FPortFixed);
+    return LoRaWAN::ruleCount(configuration.loRaWANSettings().FPortFixed);
 }
 
-ImportResult importTable(const ConfigFiles& files, Table table, const QByteArray& csv, const TextCatalogue& texts) {
+ImportResult importTable(const ConfigFiles& files, Table table, const QByteArray& csv, const TextCatalogue& texts,
+                         const ConfigChecker& checker) {
+    const ParsedConfiguration base = ParsedConfiguration::read(files);
+    const ParsedConfiguration::File own =
+        table == Table::OpcUa ? ParsedConfiguration::File::OpcUa : ParsedConfiguration::File::LoRaWAN;
+    for (const ParsedConfiguration::File file : {ParsedConfiguration::File::ParGen, own})
+        if (const FileError* e = base.problem(file))
+            throw *e;
+
     ImportResult result;
-    Imported imported = readCsv(csv, table, capacity(files, table));
+    Imported imported = readCsv(csv, table, capacity(base, table));
     if (!imported.hasError())
-        checkImport(imported, table, files, texts);
+        checkImport(imported, table, base, texts, checker);
     result.problems = imported.problems;
     if (imported.hasError())
         return result;
 
     if (table == Table::OpcUa) {
         // Compared as the editor reads the file: what it would show is what the sheet holds.
-        if (OpcUaVariables::load(files.opcUa).rows == imported.variables) {
+        if (base.variableTexts.value_or(QList<OpcUaVariable>{}) == imported.variables) {
             result.unchanged = true;
             return result;
         }
         OpcUaVariables::save(files.opcUa, imported.variables);
     } else {
         const Direction d = direction(table);
-        const std::optional<LoRaWAN::RuleLists> stored = LoRaWAN::loadRules(files.loRaWAN);
-        if (stored.value_or(LoRaWAN::RuleLists{}).list(d) == imported.rules) {
+        LoRaWAN::RuleLists lists = base.ruleTexts.value_or(LoRaWAN::RuleLists{});
+        if (lists.list(d) == imported.rules) {
             result.unchanged = true;
             return result;
         }
-        LoRaWAN::RuleLists lists = stored.value_or(LoRaWAN::RuleLists{});
         lists.list(d) = imported.rules;
         LoRaWAN::saveRules(files.loRaWAN, lists);
     }

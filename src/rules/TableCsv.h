@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ConfigChecker.h"
 #include "LoRaWANSetAccess.h"
 #include "OpcUaVariables.h"
+#include "ParsedConfiguration.h"
 
 #include <QByteArray>
 #include <QList>
@@ -10,7 +12,6 @@
 #include <optional>
 
 class TextCatalogue;
-struct ConfigFiles;
 
 // The three tables of a configuration as spreadsheet files (CSV): one column per attribute of the
 // table's rows in the XML file, named as the attribute, one line per row, the texts exactly as stored.
@@ -57,25 +58,28 @@ struct Imported {
 Imported readCsv(const QByteArray& data, Table table, int capacity);
 
 // The editor's data check and the configuration check's warnings over the imported rows, as the
-// configuration in `files` would be with the table replaced; the problems go into `imported` with the
-// CSV lines. Throws FileError when a file of the configuration cannot be read.
-void checkImport(Imported& imported, Table table, const ConfigFiles& files, const TextCatalogue& texts);
+// configuration `base` would be with the table replaced; the problems go into `imported` with the
+// CSV lines. Without a checker only the data check runs.
+void checkImport(Imported& imported, Table table, const ParsedConfiguration& base, const TextCatalogue& texts,
+                 const ConfigChecker& checker);
 
-// The table's rows as stored in the configuration's files (FileError when a file cannot be read).
+// The table's rows as the editor reads them from the configuration's files (FileError when the
+// table's file cannot be read).
 QByteArray exportTable(const ConfigFiles& files, Table table);
 
-// How many rows the editor's table holds: the rule count of the port mode of ParGen.xml, or 250.
-int capacity(const ConfigFiles& files, Table table);
+// How many rows the editor's table holds: the rule count of the port mode, or 250.
+int capacity(const ParsedConfiguration& configuration, Table table);
 
 struct ImportResult {
     QList<Problem> problems;
     bool written = false;   // the table's file was written
-    bool unchanged = false; // the file already held exactly these rows: left as it was
+    bool unchanged = false; // the file already held exactly these rows (as the editor reads it): left alone
     bool hasError() const;
 };
 // Reads, checks and, when no error was found, writes the table's file as the editor would write it
 // (the other list of the LoRaWAN file kept as stored). Nothing is written on an error. Throws FileError
-// when a file cannot be read or written.
-ImportResult importTable(const ConfigFiles& files, Table table, const QByteArray& csv, const TextCatalogue& texts);
+// when ParGen.xml or the table's file cannot be read, or the file cannot be written.
+ImportResult importTable(const ConfigFiles& files, Table table, const QByteArray& csv, const TextCatalogue& texts,
+                         const ConfigChecker& checker);
 
 } // namespace TableCsv

@@ -10,6 +10,7 @@
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/MessageService.h"
+#include "image/EditorChecks.h"
 #include "image/UpdateDevice.h"
 #include "options/OptionsTexts.h"
 #include "options/TFAbout.h"
@@ -120,6 +121,9 @@ template <class D> TFTessaroFirmWare::DialogKind TFTessaroFirmWare::dialogOf() {
             dialog->Change_Language = [&owner] { owner.Change_Language(); };
         if constexpr (requires(D * d) { d->Set_Update_Timer = std::function<void()>(); })
             dialog->Set_Update_Timer = [&owner] { owner.applyUpdateTimerRule(); };
+        // The table editors list the findings of the configuration check.
+        if constexpr (requires(D * d) { d->Check_Configuration = ConfigChecker(); })
+            dialog->Check_Configuration = editorChecker(owner.m_state.catalogue);
         return dialog;
     };
     if constexpr (requires(D & d) { d.Set_Lang(); })

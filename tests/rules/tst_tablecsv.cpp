@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/Csv.h"
-#include "image/ImageBuilder.h"
+#include "image/EditorChecks.h"
 #include "language/TextCatalogue.h"
 #include "rules/LoRaWANSetAccess.h"
 #include "rules/OpcUaVariables.h"
@@ -38,10 +38,13 @@ QStringList lines(const QList<TableCsv::Problem>& problems) {
     return out;
 }
 
-TextCatalogue defaults() {
-    TextCatalogue t;
-    t.Build_Default_Texts();
-    return t;
+const TextCatalogue& defaults() {
+    static const TextCatalogue texts = [] {
+        TextCatalogue t;
+        t.Build_Default_Texts();
+        return t;
+    }();
+    return texts;
 }
 
 } // namespace
@@ -79,7 +82,8 @@ private Q_SLOTS:
 
         const QByteArray csv = TableCsv::exportTable(files, table);
         QVERIFY(csv.startsWith(QByteArray(Bom + TableCsv::header(table).join(u',').toUtf8() + "\r\n")));
-        const TableCsv::ImportResult same = TableCsv::importTable(files, table, csv, defaults());
+        const TableCsv::ImportResult same =
+            TableCsv::importTable(files, table, csv, defaults(), editorChecker(defaults()));
         QCOMPARE(same.hasError(), !passes);
         QCOMPARE(same.unchanged, passes);
         QVERIFY(!same.written);
@@ -99,7 +103,8 @@ private Q_SLOTS:
             changed.list(table == Table::Uplink ? LoRaWAN::Direction::Uplink : LoRaWAN::Direction::Downlink).clear();
             LoRaWAN::saveRules(files.loRaWAN, changed);
         }
-        const TableCsv::ImportResult written = TableCsv::importTable(files, table, csv, defaults());
+        const TableCsv::ImportResult written =
+            TableCsv::importTable(files, table, csv, defaults(), editorChecker(defaults()));
         QVERIFY2(!written.hasError(), qPrintable(lines(written.problems).join(u'\n')));
         QVERIFY(written.written);
         QCOMPARE(folder.read(tableFile(table)), editorWrites);
@@ -123,7 +128,8 @@ private Q_SLOTS:
         // As a spreadsheet program may save it: LF line ends, no byte-order mark.
         QByteArray saved = csv.mid(3);
         saved.replace("\r\n", "\n");
-        const TableCsv::ImportResult r = TableCsv::importTable(files, Table::OpcUa, saved, defaults());
+        const TableCsv::ImportResult r =
+            TableCsv::importTable(files, Table::OpcUa, saved, defaults(), editorChecker(defaults()));
         QVERIFY2(!r.hasError(), qPrintable(lines(r.problems).join(u'\n')));
         QCOMPARE(OpcUaVariables::load(files.opcUa).rows, vars);
         QCOMPARE(folder.read(tableFile(Table::OpcUa)), original);
@@ -178,8 +184,8 @@ private Q_SLOTS:
         TempFolder folder;
         QVERIFY(copyFixture(QStringLiteral("cli/good"), folder));
         const QByteArray before = folder.read(tableFile(table));
-        const TableCsv::ImportResult r =
-            TableCsv::importTable(ConfigFiles::inFolder(folder.path()), table, csv, defaults());
+        const TableCsv::ImportResult r = TableCsv::importTable(ConfigFiles::inFolder(folder.path()), table, csv,
+                                                               defaults(), editorChecker(defaults()));
         QVERIFY(r.hasError());
         QVERIFY(!r.written);
         QStringList errors;
@@ -206,7 +212,8 @@ private Q_SLOTS:
         QVERIFY(copyFixture(QStringLiteral("cli/good"), folder));
         const ConfigFiles files = ConfigFiles::inFolder(folder.path());
         const QByteArray csv = "Type,Position,Length,Name\r\nFloat,0,4,T\r\nInt16,2,2,T\r\n,,,\r\n";
-        const TableCsv::ImportResult r = TableCsv::importTable(files, Table::OpcUa, csv, defaults());
+        const TableCsv::ImportResult r =
+            TableCsv::importTable(files, Table::OpcUa, csv, defaults(), editorChecker(defaults()));
         QVERIFY2(!r.hasError(), qPrintable(lines(r.problems).join(u'\n')));
         QVERIFY(r.written);
         QCOMPARE(lines(r.problems),

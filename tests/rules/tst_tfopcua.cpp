@@ -2,8 +2,10 @@
 #include "RulesTestUtil.h"
 #include "app/AppState.h"
 #include "common/MessageService.h"
+#include "image/EditorChecks.h"
 #include "rules/OpcUaTable.h"
 #include "rules/OpcUaVariables.h"
+#include "rules/ProblemsPanel.h"
 #include "rules/RuleGrid.h"
 #include "rules/TFOPC_UA_Server_Access.h"
 #include "rules/TableActions.h"
@@ -19,11 +21,13 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <QUndoStack>
 #include <csignal>
 #include <sys/resource.h>
@@ -465,7 +469,9 @@ private Q_SLOTS:
             QCOMPARE(env.messages.texts(), QStringList{message});
             QCOMPARE(env.messages.entries().first().icon, Messages::Icon::Error);
             QVERIFY(ed.dlg.isVisible());
-            QCOMPARE(ed.grid.currentRow(), 1);
+            // The failing row's Position is made current.
+            QCOMPARE(ed.grid.currentRow(), message.mid(10, 1).toInt());
+            QCOMPARE(ed.grid.currentColumn(), int(ColPosition));
             QCOMPARE(readFile(env.state.OPCUAServerFile()), before);
         }
     }
@@ -623,6 +629,57 @@ private Q_SLOTS:
                  QByteArray("<OPC_UA_Server><OPC_UA_Server_Variables>"
                             R"(<row Enable="Y" Type="Byte" Position="7" Length="1" Name="" ReadWrite="Read/Write" )"
                             R"(Mnemonic=""/></OPC_UA_Server_Variables></OPC_UA_Server><!--SW_VERSION = 1.001-->)"));
+    }
+
+    // Every problem at once: positions out of range (errors, marked on their cells), overlapping runs
+    // and a repeated name (warnings of the configuration check); a double-click shows the cell.
+    void problemsList() {
+        Env env;
+        QVERIFY(writeFile(env.state.OPCUAServerFile(),
+                          variablesFile({R"(Type="Float" Position="0" Length="4" Name="T")",
+                                         R"(Type="Int16" Position="2" Length="2" Name="U")",
+                                         R"(Type="Byte" Position="2000" Length="1" Name="T")",
+                                         R"(Type="Byte" Position="-3" Length="1" Name="V")"})));
+        Editor ed(env);
+        ed.dlg.Check_Configuration = editorChecker(env.state.catalogue);
+        QVERIFY(ed.open());
+        QStringList got;
+        for (const ProblemsPanel::Problem& p : ed.dlg.problems()->problems())
+            got << QString("%1 %2 %3: %4").arg(p.error ? "E" : "W").arg(p.row).arg(p.column).arg(p.text);
+        QCOMPARE(
+            got,
+            (QStringList{
+                QString("W 1 %1: Row 1: the variable's run (bytes 0 to 3) overlaps the run of row 2 (bytes 2 "
+                        "to 3)")
+                    .arg(ColPosition),
+                QString("E 3 %1: Error row 3!! Position Must be Between 0 and 2000").arg(ColPosition),
+                QString("W 3 %1: Row 3: the variable's run (byte 2000) ends beyond byte 1999").arg(ColPosition),
+                QString("W 3 %1: Row 3: the name \"T\" is also the name of row 1").arg(ColName),
+                QString("E 4 %1: Error row 4!! Position Must be Between 0 and 2000").arg(ColPosition),
+                QString("W 4 %1: Row 4: the variable's run (byte 65533) ends beyond byte 1999").arg(ColPosition)}));
+        QCOMPARE(ed.dlg.problems()->summary()->text(), "Problems: 2 errors, 4 warnings");
+        QCOMPARE(ed.table.data(ed.table.cellIndex(3, ColPosition), Qt::ToolTipRole).toString(),
+                 "Error row 3!! Position Must be Between 0 and 2000");
+
+        // Opened, the list takes room below the buttons; a double-click shows the cell.
+        ed.dlg.problems()->setExpanded(true);
+        QCOMPARE(ed.dlg.height(), 337 + 120);
+        QListWidget* list = ed.dlg.problems()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+        QCOMPARE(ed.grid.currentRow(), 3);
+        QCOMPARE(ed.grid.currentColumn(), int(ColName));
+        ed.dlg.problems()->setExpanded(false);
+        QCOMPARE(ed.dlg.size(), QSize(1200, 337));
+
+        // Put right as the user types.
+        ed.typeInto(3, ColPosition, "20");
+        ed.typeInto(4, ColPosition, "21");
+        ed.typeInto(3, ColName, "W");
+        ed.typeInto(2, ColPosition, "4");
+        QTRY_COMPARE(ed.dlg.problems()->problems().size(), 0);
+        QCOMPARE(ed.dlg.problems()->summary()->text(), "No problems");
+        QVERIFY(!ed.table.data(ed.table.cellIndex(3, ColPosition), Qt::ToolTipRole).isValid());
     }
 
     // ---- Many rows, undo, spreadsheet files -------------------------------------------------------
