@@ -333,7 +333,7 @@ constexpr DefaultTextEntry kDefaults[] = {
     {6219, u"Continue the start of the selected rows by the length of the row before, counting names up"},
     {6220, u"Problems"},
     {6221, u"No problems"},
-    {6222, u"Problems: %d errors, %d warnings"},
+    {6222, u"%d errors, %d warnings"},
     {6223, u"Row %d"},
     {6224, u"Region: %1    Data rate: %2    Maximum payload size: %3 bytes (a rule may send %4)"},
     {6225, u"Maximum payload size not set in the communication parameters"},

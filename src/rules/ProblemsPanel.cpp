@@ -75,5 +75,4 @@ void ProblemsPanel::updateSummary() {
         m_summary->setIcon(
             style->standardIcon(errors > 0 ? QStyle::SP_MessageBoxCritical : QStyle::SP_MessageBoxWarning));
     }
-    m_summary->adjustSize();
 }

@@ -8,7 +8,7 @@
 class QListWidget;
 class QToolButton;
 
-// Every problem of an editor's tables at once: a summary button ("Problems: 2 errors, 1 warning") that
+// Every problem of an editor's tables at once: a summary button ("2 errors, 1 warnings") that
 // shows or hides the list, and the list, one line per problem with its place. A double-click on a line
 // asks the editor to show that cell.
 class ProblemsPanel : public QObject {
@@ -34,7 +34,7 @@ public:
     QListWidget* list() const { return m_list; }
     bool isExpanded() const;
     void setExpanded(bool expanded);
-    // The summary's texts: "Problems: %d errors, %d warnings" and "No problems".
+    // The summary's texts: "%d errors, %d warnings" and "No problems".
     void setTexts(const QString& count, const QString& none);
 
 Q_SIGNALS:

@@ -193,10 +193,11 @@ void TFLoRa_Set_Access::FormCreate() {
         (uplink ? m_actionsUp : m_actionsDown) = actions;
     }
 
-    m_budget = new QLabel(PC_LoRa);
+    // In the title strip, right-aligned under the description.
+    m_budget = new QLabel(m_title);
     m_budget->setObjectName(QStringLiteral("L_Payload_Budget"));
-    m_budget->setContentsMargins(0, 0, 6, 0);
-    PC_LoRa->setCornerWidget(m_budget, Qt::TopRightCorner);
+    m_budget->setGeometry(260, TitleHeight - 22, ClientWidth - 260 - PageMargin - 4, 18);
+    m_budget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_problems = new ProblemsPanel(m_buttons, this);
     m_problems->summary()->setGeometry(ProblemsSummary);

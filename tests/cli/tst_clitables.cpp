@@ -88,6 +88,37 @@ private Q_SLOTS:
         QCOMPARE(folder.read("cfg/OPC_UA_Server.xml"), before);
     }
 
+    // `check` warns about an active LoRaWAN key of zeros, not about a key the activation leaves unused.
+    void checkWarnsAboutZeroKeys_data() {
+        QTest::addColumn<QByteArray>("activation");
+        QTest::addColumn<QByteArray>("zeroKey");
+        QTest::addColumn<bool>("warned");
+        const QByteArray abp = "Activation by Personalization [ABP]";
+        const QByteArray otaa = "Over-the-Air Activation [OTAA]";
+        QTest::newRow("ABP network session key") << abp << QByteArray("LoRa_Network_Session_Key") << true;
+        QTest::newRow("ABP application session key") << abp << QByteArray("LoRa_Application_Session_Key") << true;
+        QTest::newRow("ABP, unused application key") << abp << QByteArray("LoRa_Application_Key") << false;
+        QTest::newRow("OTAA application key") << otaa << QByteArray("LoRa_Application_Key") << true;
+        QTest::newRow("OTAA, unused session key") << otaa << QByteArray("LoRa_Network_Session_Key") << false;
+    }
+    void checkWarnsAboutZeroKeys() {
+        QFETCH(QByteArray, activation);
+        QFETCH(QByteArray, zeroKey);
+        QFETCH(bool, warned);
+        TempFolder folder;
+        QVERIFY(copyGood(folder));
+        QByteArray parGen = folder.read("cfg/ParGen.xml");
+        parGen.replace("Activation by Personalization [ABP]", activation);
+        const qsizetype at = parGen.indexOf(QByteArray("<" + zeroKey + ">")) + zeroKey.size() + 2;
+        const qsizetype end = parGen.indexOf(QByteArray("</" + zeroKey + ">"));
+        parGen.replace(at, end - at, QByteArray(32, '0'));
+        QVERIFY(folder.write("cfg/ParGen.xml", parGen));
+        const Run r = runCli({"check", folder.path("cfg")});
+        const QString line = "warning: ParGen.xml: " + QString::fromLatin1(zeroKey) +
+                             " is all zeros: the device would use a key anyone can guess";
+        QVERIFY2(r.out.contains(line.toUtf8()) == warned, r.out.constData());
+    }
+
     void badArguments_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");

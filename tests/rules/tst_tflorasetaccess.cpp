@@ -491,7 +491,7 @@ private Q_SLOTS:
         QCOMPARE(e.dlg.problems()->summary()->text(),
                  expected.isEmpty()
                      ? QString("No problems")
-                     : QString("Problems: %1 errors, %2 warnings").arg(errors).arg(expected.size() - errors));
+                     : QString("%1 errors, %2 warnings").arg(errors).arg(expected.size() - errors));
 
         // Each error marks its cell, with the message as its tooltip; a double-click on a problem shows
         // its page and cell.

@@ -657,7 +657,7 @@ private Q_SLOTS:
                 QString("W 3 %1: Row 3: the name \"T\" is also the name of row 1").arg(ColName),
                 QString("E 4 %1: Error row 4!! Position Must be Between 0 and 2000").arg(ColPosition),
                 QString("W 4 %1: Row 4: the variable's run (byte 65533) ends beyond byte 1999").arg(ColPosition)}));
-        QCOMPARE(ed.dlg.problems()->summary()->text(), "Problems: 2 errors, 4 warnings");
+        QCOMPARE(ed.dlg.problems()->summary()->text(), "2 errors, 4 warnings");
         QCOMPARE(ed.table.data(ed.table.cellIndex(3, ColPosition), Qt::ToolTipRole).toString(),
                  "Error row 3!! Position Must be Between 0 and 2000");
 

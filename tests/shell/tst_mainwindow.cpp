@@ -453,6 +453,30 @@ private Q_SLOTS:
         });
     }
 
+    // Tab to a button and Enter presses it: OK creates, Cancel leaves.
+    void newConfigurationByKeyboard() {
+        auto w = start();
+        clickAndDrive(w.get(), "Btn_New", [&](QDialog& d) {
+            QTest::keyClicks(child<QLineEdit>(&d, "E_New_Proj"), QStringLiteral("Keys"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Btn_OK"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        });
+        QCOMPARE(w->state().ActiveConfigName, QStringLiteral("Keys"));
+        clickAndDrive(w.get(), "Btn_New", [&](QDialog& d) {
+            QTest::keyClicks(child<QLineEdit>(&d, "E_New_Proj"), QStringLiteral("Other"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Btn_Cancel"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+        });
+        QCOMPARE(w->state().ActiveConfigName, QStringLiteral("Keys"));
+        QVERIFY(!m_dir->exists(QStringLiteral("PROJECTS/Other")));
+        QCOMPARE(m_messages->texts(), QStringList());
+    }
+
     void newConfigurationRefused_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
