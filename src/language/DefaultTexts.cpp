@@ -335,7 +335,7 @@ constexpr DefaultTextEntry kDefaults[] = {
     {6221, u"No problems"},
     {6222, u"%d errors, %d warnings"},
     {6223, u"Row %d"},
-    {6224, u"Region: %1    Data rate: %2    Maximum payload size: %3 bytes (a rule may send %4)"},
+    {6224, u"Region: %1   Data rate: %2   Maximum payload size: %3 bytes (a rule may send %4)"},
     {6225, u"Maximum payload size not set in the communication parameters"},
     {6226, u"Bytes"},
     {6227, u"With these settings the maximum payload size is %1 bytes: %2 enabled uplink rules send more than %3 bytes (rows %4). Save anyway?"},

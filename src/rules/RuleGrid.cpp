@@ -191,6 +191,30 @@ protected:
 
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* editor = qobject_cast<QWidget*>(object);
+        if (auto* list = qobject_cast<QComboBox*>(object);
+            list && event->type() == QEvent::KeyPress && !list->view()->isVisible()) {
+            // A closed list would take an arrow or a letter as a choice, commit it and leave the cell:
+            // the list opens instead, and what was typed starts its search (the whole typed prefix).
+            const auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                list->showPopup();
+                return true;
+            default:
+                break;
+            }
+            if (key->text().size() == 1 && key->text()[0].isPrint() &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                list->showPopup();
+                list->view()->keyboardSearch(key->text());
+                return true;
+            }
+        }
         if (editor && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
             auto* list = qobject_cast<QComboBox*>(editor);
             if (!list || !list->view()->isVisible()) {

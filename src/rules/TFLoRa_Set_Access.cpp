@@ -196,7 +196,7 @@ void TFLoRa_Set_Access::FormCreate() {
     // In the title strip, right-aligned under the description.
     m_budget = new QLabel(m_title);
     m_budget->setObjectName(QStringLiteral("L_Payload_Budget"));
-    m_budget->setGeometry(260, TitleHeight - 22, ClientWidth - 260 - PageMargin - 4, 18);
+    m_budget->setGeometry(160, TitleHeight - 22, ClientWidth - 160 - PageMargin - 4, 18);
     m_budget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
 
     m_problems = new ProblemsPanel(m_buttons, this);

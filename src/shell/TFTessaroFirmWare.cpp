@@ -32,6 +32,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 #include <type_traits>
 
 using namespace MainWindowTexts;
@@ -259,6 +260,18 @@ void TFTessaroFirmWare::layOut() {
         b->setIconOnly(step.caption < 0);
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
         m_buttons[i] = b;
+    }
+    // Tab follows the screen: the steps top to bottom (left to right within a row), then the icons.
+    {
+        QList<LbButton*> order;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (m_buttons[i])
+                order.append(m_buttons[i]);
+        std::stable_sort(order.begin(), order.end(), [](const LbButton* a, const LbButton* b) {
+            return std::tuple(a->isIconOnly(), a->y(), a->x()) < std::tuple(b->isIconOnly(), b->y(), b->x());
+        });
+        for (qsizetype i = 1; i < order.size(); ++i)
+            setTabOrder(order[i - 1], order[i]);
     }
 
     const int lastRowTop = stepRowTop(5);

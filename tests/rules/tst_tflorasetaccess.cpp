@@ -541,7 +541,7 @@ private Q_SLOTS:
                           "[bit/s]</LoRa_DataRate><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>"));
         Editor e(env);
         QVERIFY(e.opened);
-        QCOMPARE(e.dlg.payloadBudget()->text(), "Region: EU868    Data rate: 0 - LoRa: SF12/125kHz 250 [bit/s]    "
+        QCOMPARE(e.dlg.payloadBudget()->text(), "Region: EU868   Data rate: 0 - LoRa: SF12/125kHz 250 [bit/s]   "
                                                 "Maximum payload size: 51 bytes (a rule may send 49)");
         QCOMPARE(e.dlg.uplinkTable()->data(e.dlg.uplinkTable()->cellIndex(1, Up_NumByte), RuleTable::BudgetRole), 49);
         QVERIFY(e.dlg.payloadBudget()->isVisible());

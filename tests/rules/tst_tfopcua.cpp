@@ -682,6 +682,38 @@ private Q_SLOTS:
         QVERIFY(!ed.table.data(ed.table.cellIndex(3, ColPosition), Qt::ToolTipRole).isValid());
     }
 
+    // In the Type cell the arrows open and browse the list without choosing; typing picks by the whole
+    // typed prefix; only Enter (or a click) in the open list chooses.
+    void typeListByKeyboard() {
+        Env env;
+        Editor ed(env);
+        QVERIFY(ed.open());
+        ed.grid.setCurrentCell(1, ColType);
+        ed.grid.setFocus();
+        QTest::keyClick(&ed.grid, Qt::Key_F2);
+        auto* list = qobject_cast<QComboBox*>(ed.dlg.focusWidget());
+        QVERIFY(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QCOMPARE(ed.table.cellText(1, ColType), "");
+        QCOMPARE(ed.grid.currentRow(), 1);
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QCOMPARE(ed.table.cellText(1, ColType), "");
+
+        ed.grid.setCurrentCell(2, ColType);
+        ed.grid.setFocus();
+        QTest::keyClicks(&ed.grid, "S");
+        list = qobject_cast<QComboBox*>(ed.dlg.focusWidget());
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+        QTest::keyClicks(list->view(), "t");
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QCOMPARE(ed.table.cellText(2, ColType), "String");
+        QCOMPARE(ed.grid.currentRow(), 2);
+    }
+
     // ---- Many rows, undo, spreadsheet files -------------------------------------------------------
 
     // Forty 4-byte variables from a spreadsheet: one paste at row 1. The Length locks follow the types.
