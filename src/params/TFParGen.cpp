@@ -11,7 +11,9 @@
 #include "common/Look.h"
 #include "common/MessageService.h"
 #include "common/TabSpacingDelegate.h"
+#include "language/AddedTexts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
@@ -21,6 +23,8 @@
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <memory>
 #include <optional>
@@ -238,6 +242,22 @@ void TFParGen::FormCreate() {
     connect(m_ok, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Undo: a change is recorded once the event that made it is over, so a field and the fields that
+    // follow it (a region and its data rates) are one step.
+    m_undo = new QUndoStack(this);
+    QAction* undo = m_undo->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("A_Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("A_Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undo);
+    addAction(redo);
+    m_recordTimer = new QTimer(this);
+    m_recordTimer->setSingleShot(true);
+    m_recordTimer->setInterval(0);
+    connect(m_recordTimer, &QTimer::timeout, this, &TFParGen::recordChange);
+
     for (int i = 0; i < int(std::size(kPanels)); ++i)
         buildPanel(i);
     resolveControls();
@@ -267,6 +287,23 @@ void TFParGen::FormCreate() {
     connect(list(LoRa_Activation_Method), &QComboBox::currentIndexChanged, this, &TFParGen::Move_GroupBoxs);
     connect(check(Eth_Conn_DHCP_Cable), &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
     connect(check(Eth_Conn_DHCP_WiFi), &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
+    for (int f = 0; f < FieldCount; ++f) {
+        const auto changed = [this] {
+            if (!m_applying)
+                m_recordTimer->start();
+        };
+        switch (m_kind[f]) {
+        case ControlKind::Edit:
+            connect(edit(Field(f)), &QLineEdit::textChanged, this, changed);
+            break;
+        case ControlKind::Check:
+            connect(check(Field(f)), &QCheckBox::toggled, this, changed);
+            break;
+        case ControlKind::List:
+            connect(list(Field(f)), &QComboBox::currentIndexChanged, this, changed);
+            break;
+        }
+    }
 
     // The wheel anywhere over the panel group scrolls the group, also over its lists and edits.
     m_group->viewport()->installEventFilter(this);
@@ -565,11 +602,84 @@ bool TFParGen::FormShow() {
         Messages::generalError(e.message());
         return false;
     }
+    m_applying = true;
     setToControls(set);
     Move_GroupBoxs();
     Set_Max_Payload_Size();
+    m_applying = false;
+    m_recordTimer->stop();
     m_group->verticalScrollBar()->setValue(0);
+    m_loaded = m_current = controlsToSet();
+    m_undo->clear();
     return true;
+}
+
+// One step of the field editor's undo: the fields before and after a change.
+class ParGenFieldsCommand : public QUndoCommand {
+public:
+    ParGenFieldsCommand(TFParGen* dialog, ParGenSet before, ParGenSet after, int field)
+        : m_dialog(dialog)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_field(field) {}
+
+    void undo() override { m_dialog->applySet(m_before); }
+    void redo() override {
+        if (m_done)
+            m_dialog->applySet(m_after);
+        m_done = true;
+    }
+    // Typing into one field, key after key, is one step.
+    int id() const override { return m_field; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const ParGenFieldsCommand*>(other);
+        if (next->m_field != m_field || m_field < 0)
+            return false;
+        m_after = next->m_after;
+        return true;
+    }
+
+private:
+    TFParGen* m_dialog;
+    ParGenSet m_before;
+    ParGenSet m_after;
+    int m_field; // the one text field changed, or -1
+    bool m_done = false;
+};
+
+void TFParGen::recordChange() {
+    const ParGenSet now = controlsToSet();
+    if (now == m_current)
+        return;
+    // A step that changed one text field alone may merge with the next one of the same field.
+    int field = -1;
+    int count = 0;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (now.value(Field(f)) != m_current.value(Field(f))) {
+            ++count;
+            field = f;
+        }
+    }
+    if (count != 1 || m_kind[field] != ControlKind::Edit)
+        field = -1;
+    m_undo->push(new ParGenFieldsCommand(this, m_current, now, field));
+    m_current = now;
+}
+
+void TFParGen::applySet(const ParGenSet& set) {
+    m_applying = true;
+    setToControls(set);
+    Move_GroupBoxs();
+    Set_Max_Payload_Size();
+    m_applying = false;
+    m_recordTimer->stop();
+    m_current = controlsToSet();
+}
+
+void TFParGen::reject() {
+    if (controlsToSet() != m_loaded && !Messages::question(m_state.Text(AddedTexts::DiscardChanges)))
+        return;
+    QDialog::reject();
 }
 
 bool TFParGen::Show_Modal() {

@@ -23,6 +23,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 using namespace ParGen;
@@ -574,6 +575,45 @@ private Q_SLOTS:
         QVERIFY(dlg.Show_Modal());
     }
 
+    // Every field change is a step: typing into one field is one, a region with the data rates and
+    // payload it brings is one; undone back to the loaded fields, redone again.
+    void undoRedo() {
+        Env env;
+        validSet().save(env.state.ParGenFile());
+        TFParGen dlg(env.state);
+        QVERIFY(dlg.FormShow());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const ParGenSet loaded = dlg.controlsToSet();
+        auto* name = child<QLineEdit>(&dlg, "E_EthConn_Device_Name");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Hall");
+        QCoreApplication::processEvents();
+        select(dlg, "CB_LoRa_RF_Band", "US915");
+        QCoreApplication::processEvents();
+        const ParGenSet changed = dlg.controlsToSet();
+        QCOMPARE(changed.value(Eth_Conn_Device_Name), QString("Hall"));
+        QCOMPARE(dlg.undoStack()->count(), 2);
+
+        dlg.undoStack()->undo();
+        QCOMPARE(dlg.controlsToSet().value(LoRa_RF_Band), loaded.value(LoRa_RF_Band));
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(dlg.controlsToSet() == loaded);
+        QTest::keyClick(&dlg, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(dlg.controlsToSet() == changed);
+        QCOMPARE(dlg.undoStack()->count(), 2);
+
+        // Undone back to the loaded fields, closing asks nothing; a new showing starts a new history.
+        dlg.undoStack()->undo();
+        dlg.undoStack()->undo();
+        dlg.reject();
+        QVERIFY(env.messages.texts().isEmpty());
+        QVERIFY(dlg.FormShow());
+        QCOMPARE(dlg.undoStack()->count(), 0);
+    }
+
     void cancelWritesNothing() {
         Env env;
         ParGenSet stored = validSet();
@@ -586,6 +626,9 @@ private Q_SLOTS:
             ModalDriver driver([&](QDialog&) {
                 child<QLineEdit>(&dlg, "E_EthConn_Device_Name")->setText("changed");
                 select(dlg, "CB_LoRa_RF_Band", "US915");
+                QTest::mouseClick(child<QWidget>(&dlg, "Btn_Cancel"), Qt::LeftButton); // asked: No
+                QVERIFY(dlg.isVisible());
+                env.messages.setNextAnswer(true);
                 QTest::mouseClick(child<QWidget>(&dlg, "Btn_Cancel"), Qt::LeftButton);
             });
             QVERIFY(dlg.Show_Modal());
@@ -597,7 +640,9 @@ private Q_SLOTS:
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
         QCOMPARE(readFile(env.state.ParGenFile()), before);
-        QCOMPARE(env.messages.texts(), QStringList());
+        // Asked twice for the changed fields; the unchanged showing closed without a question.
+        const QString question = "There are changes that are not saved. Close and discard them?";
+        QCOMPARE(env.messages.texts(), (QStringList{question, question}));
 
         QVERIFY(dlg.FormShow());
         QCOMPARE(child<QLineEdit>(&dlg, "E_EthConn_Device_Name")->text(), QString("KV-7"));
