@@ -695,6 +695,22 @@ void TFParGen::Btn_OKClick() {
         Messages::error(*message);
         return;
     }
+    // A new region or data rate may leave stored uplink rules longer than the new payload allows.
+    if (Rules_Too_Long && set.value(LoRa_Payload_Size) != m_loaded.value(LoRa_Payload_Size)) {
+        const QList<int> rows = Rules_Too_Long(set);
+        if (!rows.isEmpty()) {
+            QStringList numbers;
+            for (int row : rows)
+                numbers.append(QString::number(row));
+            const int size = set.value(LoRa_Payload_Size).toInt();
+            if (!Messages::question(m_state.Text(AddedTexts::RulesTooLong)
+                                        .arg(size)
+                                        .arg(rows.size())
+                                        .arg(size - 2)
+                                        .arg(numbers.join(QStringLiteral(", ")))))
+                return;
+        }
+    }
     try {
         set.save(m_state.ParGenFile());
     } catch (const FileError& e) {

@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <array>
+#include <functional>
 #include <vector>
 
 struct AppState;
@@ -54,6 +55,10 @@ public:
     QUndoStack* undoStack() const { return m_undo; }
     // Escape, the close box and Cancel: asks before dropping changes that are not saved.
     void reject() override;
+
+    // The uplink rules the fields would make too long (rows as the rule editor's check counts them),
+    // handed in by whoever creates the editor; OK asks before saving a payload size that does so.
+    std::function<QList<int>(const ParGenSet& parameters)> Rules_Too_Long;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;

@@ -17,6 +17,7 @@
 #include "options/TFSoftOptions.h"
 #include "options/VersionCheck.h"
 #include "params/TFParGen.h"
+#include "rules/PayloadBudget.h"
 #include "rules/TFLoRa_Set_Access.h"
 #include "rules/TFOPC_UA_Server_Access.h"
 #include "update/TFBoot.h"
@@ -125,6 +126,15 @@ template <class D> TFTessaroFirmWare::DialogKind TFTessaroFirmWare::dialogOf() {
         // The table editors list the findings of the configuration check.
         if constexpr (requires(D * d) { d->Check_Configuration = ConfigChecker(); })
             dialog->Check_Configuration = editorChecker(owner.m_state.catalogue);
+        // The communication editor warns when a new payload size leaves stored rules too long.
+        if constexpr (requires(D * d) { d->Rules_Too_Long = std::function<QList<int>(const ParGenSet&)>(); })
+            dialog->Rules_Too_Long = [&owner](const ParGenSet& set) {
+                try {
+                    return PayloadBudget::uplinkRulesTooLong(owner.m_state.LoRaWANSetAccessFile(), set);
+                } catch (const FileError&) {
+                    return QList<int>(); // the rule editor reports a broken file when it opens
+                }
+            };
         return dialog;
     };
     if constexpr (requires(D & d) { d.Set_Lang(); })

@@ -5,6 +5,8 @@
 #include "params/CategoryPanel.h"
 #include "params/LoRaRadio.h"
 #include "params/TFParGen.h"
+#include "rules/LoRaWANSetAccess.h"
+#include "rules/PayloadBudget.h"
 #include "support/GuiSupport.h"
 #include "support/TestProgram.h"
 
@@ -612,6 +614,40 @@ private Q_SLOTS:
         QVERIFY(env.messages.texts().isEmpty());
         QVERIFY(dlg.FormShow());
         QCOMPARE(dlg.undoStack()->count(), 0);
+    }
+
+    // A region that lowers the payload size below stored uplink rules: OK names them and asks first.
+    void payloadChangeNamesLongRules() {
+        Env env;
+        validSet().save(env.state.ParGenFile());
+        LoRaWAN::saveRules(env.state.LoRaWANSetAccessFile(), {{{"Y", "0", "5", "N", "N", "N", "30", "1", "short"},
+                                                               {"Y", "10", "40", "N", "N", "N", "30", "1", "long"},
+                                                               {"N", "60", "40", "N", "N", "N", "30", "1", "off"}},
+                                                              {}});
+        TFParGen dlg(env.state);
+        dlg.Rules_Too_Long = [&](const ParGenSet& set) {
+            return PayloadBudget::uplinkRulesTooLong(env.state.LoRaWANSetAccessFile(), set);
+        };
+        QVERIFY(dlg.FormShow());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QByteArray before = readFile(env.state.ParGenFile());
+        select(dlg, "CB_LoRa_RF_Band", "US915");
+        const int size = dlg.controlsToSet().value(LoRa_Payload_Size).toInt();
+        QVERIFY2(size > 0 && size - 2 < 40, qPrintable(QString::number(size)));
+
+        QTest::mouseClick(child<QWidget>(&dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QString("With these settings the maximum payload size is %1 bytes: 1 enabled uplink rules "
+                                     "send more than %2 bytes (rows 2). Save anyway?")
+                                 .arg(size)
+                                 .arg(size - 2)});
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(readFile(env.state.ParGenFile()), before);
+        env.messages.setNextAnswer(true);
+        QTest::mouseClick(child<QWidget>(&dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(readFile(env.state.ParGenFile()) != before);
     }
 
     void cancelWritesNothing() {
