@@ -430,13 +430,23 @@ bool TFLoRa_Set_Access::FormShow() {
     }
     MaxPayloadSize = settings.MaxPayloadSize;
     FPortFixed = settings.FPortFixed;
-    m_stored = std::make_shared<ParsedConfiguration>(ParsedConfiguration::read(
-        ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()}));
+    // What the configuration check needs besides the grids: the parameters and the variables (the
+    // rules are the grids').
+    m_stored.reset();
+    if (Check_Configuration) {
+        m_stored = std::make_shared<ParsedConfiguration>(
+            ParsedConfiguration::read(ConfigFiles{m_state.ParGenFile(), QString(), m_state.OPCUAServerFile()}));
+        m_stored->files.loRaWAN = m_state.LoRaWANSetAccessFile();
+    }
     {
-        // The limit every uplink rule is held to, and where it comes from.
-        const auto key = [this](const char16_t* name) {
-            return m_stored->parGen ? m_stored->parGen->text(QStringView(name)).value_or(QString()).simplified()
-                                    : QString();
+        // The limit every uplink rule is held to, and where it comes from (the file was read above).
+        std::optional<ParGenKeys> keys;
+        try {
+            keys = ParGenKeys::read(m_state.ParGenFile());
+        } catch (const FileError&) {
+        }
+        const auto key = [&keys](const char16_t* name) {
+            return keys ? keys->text(QStringView(name)).value_or(QString()).simplified() : QString();
         };
         m_budget->setText(MaxPayloadSize > 0 ? m_state.Text(AddedTexts::PayloadBudget)
                                                    .arg(key(u"LoRa_RF_Band"), key(u"LoRa_DataRate"))

@@ -302,8 +302,13 @@ bool TFOPC_UA_Server_Access::FormShow() {
         return false;
     }
     fill(*m_table, contents.rows);
-    m_stored = std::make_shared<ParsedConfiguration>(ParsedConfiguration::read(
-        ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()}));
+    // What the configuration check needs besides the grid: the parameters and the rules.
+    m_stored.reset();
+    if (Check_Configuration) {
+        m_stored = std::make_shared<ParsedConfiguration>(
+            ParsedConfiguration::read(ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), QString()}));
+        m_stored->files.opcUa = m_state.OPCUAServerFile();
+    }
     refreshProblems();
     // The undo history starts at the loaded table; it is dropped at the next showing.
     m_tableUndo->start();
