@@ -343,7 +343,7 @@ constexpr DefaultTextEntry kDefaults[] = {
     {6229, u"Fill in a new random key from the system's secure random source"},
     {6230, u"Show keys"},
     {6231, u"Filter:"},
-    {6232, u"Show only the rows whose name, type, position or mnemonic holds this text"},
+    {6232, u"Show only the rows whose name, type, position or mnemonic holds this text (the rule tables: the mnemonic)"},
     // 6270..6319: the data map and the commissioning report
     // 6320..6369: the update road
     // 6370..6389: installation and platform

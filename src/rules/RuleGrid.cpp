@@ -308,8 +308,13 @@ RuleGrid::RuleGrid(QWidget* parent)
 void RuleGrid::setTable(RuleTable* table) {
     m_table = table;
     setModel(table);
-    if (table)
+    if (table) {
         connect(table, &QAbstractItemModel::modelReset, this, &RuleGrid::applyColumns);
+        connect(table, &QAbstractItemModel::dataChanged, this, [this] {
+            if (!m_filter.isEmpty())
+                applyRowFilter();
+        });
+    }
     applyColumns();
 }
 
@@ -418,6 +423,24 @@ QList<int> RuleGrid::dataColumnsFrom(int column) const {
     for (qsizetype i = qMax<qsizetype>(1, at); i < shown.size(); ++i)
         out.append(shown[i]);
     return out;
+}
+
+void RuleGrid::setRowFilter(const QString& text, const QList<int>& columns) {
+    m_filter = text.trimmed();
+    m_filterColumns = columns;
+    applyRowFilter();
+}
+
+void RuleGrid::applyRowFilter() {
+    if (!m_table)
+        return;
+    for (int r = 1; r < m_table->gridRows(); ++r) {
+        bool shown = m_filter.isEmpty();
+        for (int c : m_filterColumns)
+            shown = shown || m_table->cellText(r, c).contains(m_filter, Qt::CaseInsensitive);
+        if (isRowHidden(r - 1) == shown)
+            setRowHidden(r - 1, !shown);
+    }
 }
 
 void RuleGrid::clickNumber(int row, Qt::KeyboardModifiers modifiers) {

@@ -48,6 +48,10 @@ public:
     // The shown data columns from `column` on, left to right (all of them from 0).
     QList<int> dataColumnsFrom(int column) const;
 
+    // Shows only the rows where one of `columns` holds `text` (case aside); an empty text shows every
+    // row. Kept up while the table changes.
+    void setRowFilter(const QString& text, const QList<int>& columns);
+
     // Enter moves the current cell to the next field when `enabled`: `key` is then replaced by the
     // null character (consumed), also when the current cell cannot move. Any other key, or Enter with
     // `enabled` off, is left alone.
@@ -90,7 +94,10 @@ private:
     void clickNumber(int row, Qt::KeyboardModifiers modifiers);
 
     RuleTable* m_table = nullptr;
+    void applyRowFilter();
     int m_anchorRow = 0; // where a Shift-click on the numbering column extends from
+    QString m_filter;
+    QList<int> m_filterColumns;
     QList<int> m_widths;
     QList<bool> m_hidden;
 };

@@ -24,6 +24,7 @@
 #include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
@@ -192,6 +193,19 @@ void TFLoRa_Set_Access::FormCreate() {
         actions->importCsv = [this](const QString& path) { importCsv(path); };
         (uplink ? m_actionsUp : m_actionsDown) = actions;
     }
+
+    auto* filterLabel = new QLabel(m_title);
+    filterLabel->setObjectName(QStringLiteral("L_Filter"));
+    filterLabel->setGeometry(ClientWidth - PageMargin - 4 - 260, 14, 56, 22);
+    filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* filter = new QLineEdit(m_title);
+    filter->setObjectName(QStringLiteral("E_Filter"));
+    filter->setClearButtonEnabled(true);
+    filter->setGeometry(ClientWidth - PageMargin - 4 - 200, 14, 200, 22);
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ACG_LoRa_Uplink->setRowFilter(text, {Up_Mnemonic});
+        ACG_LoRa_Downlink->setRowFilter(text, {Down_Mnemonic});
+    });
 
     // In the title strip, right-aligned under the description.
     m_budget = new QLabel(m_title);
@@ -385,6 +399,10 @@ void TFLoRa_Set_Access::Set_Lang() {
         m_actionsUp->retranslate();
         m_actionsDown->retranslate();
     }
+    if (auto* filterLabel = findChild<QLabel*>(QStringLiteral("L_Filter"))) {
+        filterLabel->setText(m_state.Text(AddedTexts::Filter));
+        findChild<QLineEdit*>(QStringLiteral("E_Filter"))->setToolTip(m_state.Text(AddedTexts::FilterHint));
+    }
     if (m_problems)
         m_problems->setTexts(m_state.Text(AddedTexts::ProblemsCount), m_state.Text(AddedTexts::NoProblems));
 
@@ -458,6 +476,7 @@ bool TFLoRa_Set_Access::FormShow() {
         m_uplink->setColumn(Up_NumByte, numByte);
     }
 
+    findChild<QLineEdit*>(QStringLiteral("E_Filter"))->clear();
     m_undoUp->pause();
     m_undoDown->pause();
     m_undo->clear();

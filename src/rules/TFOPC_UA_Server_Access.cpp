@@ -24,6 +24,7 @@
 
 #include <QAction>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListWidget>
 #include <QTimer>
 #include <QToolButton>
@@ -145,6 +146,18 @@ void TFOPC_UA_Server_Access::FormCreate() {
     m_actions->fixRows = [this](const QList<int>& rows) { fixLengths(rows); };
     m_actions->exportCsv = [this](const QString& path) { exportCsv(path); };
     m_actions->importCsv = [this](const QString& path) { importCsv(path); };
+
+    auto* filterLabel = new QLabel(this);
+    filterLabel->setObjectName(QStringLiteral("L_Filter"));
+    filterLabel->setGeometry(ClientWidth - GridLeft - 260, 40, 56, 22);
+    filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* filter = new QLineEdit(this);
+    filter->setObjectName(QStringLiteral("E_Filter"));
+    filter->setClearButtonEnabled(true);
+    filter->setGeometry(ClientWidth - GridLeft - 200, 40, 200, 22);
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ASG->setRowFilter(text, {ColType, ColPosition, ColName, ColMnemonic});
+    });
 
     m_problems = new ProblemsPanel(this, this);
     m_problems->summary()->setGeometry(ProblemsSummary);
@@ -286,6 +299,10 @@ void TFOPC_UA_Server_Access::Set_Lang() {
         setHeaders(*m_table, m_state.catalogue);
     if (m_actions)
         m_actions->retranslate();
+    if (auto* filterLabel = findChild<QLabel*>(QStringLiteral("L_Filter"))) {
+        filterLabel->setText(m_state.Text(AddedTexts::Filter));
+        findChild<QLineEdit*>(QStringLiteral("E_Filter"))->setToolTip(m_state.Text(AddedTexts::FilterHint));
+    }
     if (m_problems)
         m_problems->setTexts(m_state.Text(AddedTexts::ProblemsCount), m_state.Text(AddedTexts::NoProblems));
 }
@@ -293,6 +310,7 @@ void TFOPC_UA_Server_Access::Set_Lang() {
 bool TFOPC_UA_Server_Access::FormShow() {
     m_tableUndo->pause();
     m_undo->clear();
+    findChild<QLineEdit*>(QStringLiteral("E_Filter"))->clear();
     resetRows(*m_table);
     OpcUaVariables::FileContents contents;
     try {

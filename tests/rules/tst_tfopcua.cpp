@@ -714,6 +714,29 @@ private Q_SLOTS:
         QCOMPARE(ed.grid.currentRow(), 2);
     }
 
+    // The filter shows the rows whose type, position, name or mnemonic holds the text, case aside.
+    void filterRows() {
+        Env env;
+        QVERIFY(writeFile(env.state.OPCUAServerFile(),
+                          variablesFile({R"(Type="Float" Position="0" Length="4" Name="Temp1")",
+                                         R"(Type="Int16" Position="4" Length="2" Name="Level")",
+                                         R"(Type="Float" Position="6" Length="4" Name="TEMP2")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        auto* filter = ed.dlg.findChild<QLineEdit*>("E_Filter");
+        QVERIFY(filter);
+        QTest::keyClicks(filter, "temp");
+        QCOMPARE(ed.grid.isRowHidden(0), false);
+        QCOMPARE(ed.grid.isRowHidden(1), true);
+        QCOMPARE(ed.grid.isRowHidden(2), false);
+        QCOMPARE(ed.grid.isRowHidden(3), true); // an empty row holds nothing
+        // A row that comes to match while the filter stands shows.
+        ed.table.setCellText(2, ColName, "temp level");
+        QCOMPARE(ed.grid.isRowHidden(1), false);
+        filter->clear();
+        QCOMPARE(ed.grid.isRowHidden(3), false);
+    }
+
     // ---- Many rows, undo, spreadsheet files -------------------------------------------------------
 
     // Forty 4-byte variables from a spreadsheet: one paste at row 1. The Length locks follow the types.
