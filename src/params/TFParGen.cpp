@@ -20,10 +20,12 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 #include <memory>
@@ -263,8 +265,14 @@ void TFParGen::FormCreate() {
     resolveControls();
 
     for (int f = 0; f < FieldCount; ++f) {
-        if (isComputed(Field(f)))
-            edit(Field(f))->setReadOnly(true);
+        if (isComputed(Field(f))) {
+            // Computed, not typed: it looks like a label's box, not like a field to fill in.
+            QLineEdit* computed = edit(Field(f));
+            computed->setReadOnly(true);
+            QPalette look = computed->palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+            computed->setPalette(look);
+        }
         if (m_kind[f] == ControlKind::List)
             list(Field(f))->addItems(choiceItems(Field(f))); // the data-rate list follows the region
     }
@@ -314,6 +322,15 @@ void TFParGen::FormCreate() {
     Change_LoRa_DataRate();
     Move_GroupBoxs();
     Set_Lang();
+}
+
+QString TFParGen::randomKey(int hexDigits) {
+    QString key;
+    key.reserve(hexDigits);
+    QRandomGenerator* source = QRandomGenerator::system(); // the operating system's secure source
+    while (key.size() < hexDigits)
+        key += QString::number(source->generate() & 0xF, 16).toUpper();
+    return key;
 }
 
 void TFParGen::buildPanel(int index) {
@@ -367,6 +384,21 @@ void TFParGen::buildPanel(int index) {
                 });
             }
             row.controls << e;
+            if (rs.hex && rs.maxLength == 32 && key.endsWith(QLatin1String("_Key"))) {
+                // A LoRaWAN key: a new random one from the system's secure source, at a click.
+                auto* generate = new QToolButton(body);
+                generate->setObjectName(QStringLiteral("Btn_Generate_") + key.mid(2));
+                // At the end of the label's column: the field needs its whole width for 32 digits.
+                generate->setGeometry(ControlLeft - 22, 0, 20, ControlHeight);
+                generate->setText(QStringLiteral("\u21BB"));
+                generate->setAutoRaise(true);
+                connect(generate, &QToolButton::clicked, e, [e] {
+                    e->setText(randomKey(32));
+                    e->setFocus();
+                });
+                m_generateButtons.append(generate);
+                row.controls << generate;
+            }
             break;
         }
         case RowKind::List: {
@@ -731,6 +763,11 @@ void TFParGen::Set_Lang() {
         }
         if (e.hint >= 0)
             w->setToolTip(m_state.Text(e.hint));
+    }
+    for (QToolButton* b : m_generateButtons) {
+        b->setAccessibleName(m_state.Text(AddedTexts::GenerateKey));
+        b->setToolTip(m_state.Text(AddedTexts::GenerateKey) + QStringLiteral(": ") +
+                      m_state.Text(AddedTexts::GenerateKeyHint));
     }
 }
 

@@ -24,6 +24,7 @@ class QLineEdit;
 // (which rows show, the data-rate fallback, the payload size, the fixed Wi-Fi flag) live in ParGenSet;
 // the window only applies them.
 class QTimer;
+class QToolButton;
 class QUndoStack;
 
 class TFParGen : public QDialog {
@@ -53,6 +54,8 @@ public:
     // Every change of a field is a step of this stack (typing into one field is one step); Ctrl+Z and
     // Ctrl+Y / Ctrl+Shift+Z undo and redo. The history starts at each showing.
     QUndoStack* undoStack() const { return m_undo; }
+    // `hexDigits` upper-case hex digits from the operating system's secure random source.
+    static QString randomKey(int hexDigits);
     // Escape, the close box and Cancel: asks before dropping changes that are not saved.
     void reject() override;
 
@@ -101,6 +104,7 @@ private:
     void recordChange();
     void applySet(const ParGenSet& set);
     QUndoStack* m_undo = nullptr;
+    QList<QToolButton*> m_generateButtons;
     QTimer* m_recordTimer = nullptr;
     ParGenSet m_loaded;  // as the showing loaded it
     ParGenSet m_current; // as the last step left it

@@ -20,11 +20,13 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QUndoStack>
 #include <QWheelEvent>
 
@@ -648,6 +650,25 @@ private Q_SLOTS:
         QTest::mouseClick(child<QWidget>(&dlg, "Btn_OK"), Qt::LeftButton);
         QCOMPARE(dlg.result(), int(QDialog::Accepted));
         QVERIFY(readFile(env.state.ParGenFile()) != before);
+    }
+
+    // Each LoRaWAN key has a button that fills in a new random key: 32 hex digits, new every time.
+    void generatesKeys() {
+        Env env;
+        validSet().save(env.state.ParGenFile());
+        TFParGen dlg(env.state);
+        QVERIFY(dlg.FormShow());
+        for (const char* key : {"LoRa_Network_Session_Key", "LoRa_Application_Session_Key", "LoRa_Application_Key"}) {
+            auto* button = child<QToolButton>(&dlg, QByteArray(QByteArray("Btn_Generate_") + key).constData());
+            QVERIFY(button->toolTip().startsWith("Generate: "));
+            auto* edit = child<QLineEdit>(&dlg, QByteArray(QByteArray("E_") + key).constData());
+            button->click();
+            const QString first = edit->text();
+            QVERIFY2(QRegularExpression("^[0-9A-F]{32}$").match(first).hasMatch(), qPrintable(first));
+            button->click();
+            QVERIFY(edit->text() != first);
+        }
+        QCOMPARE(dlg.findChildren<QToolButton*>(QRegularExpression("^Btn_Generate_")).size(), 3);
     }
 
     void cancelWritesNothing() {
