@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 // The image build against its floors, on a maximal configuration (every ParGen key, 2 x 256 enabled
-// rules, 250 variables with 31-character names):
-//   1. Build_Images + Save_Images against merely reading the same three files token by token with
-//      QXmlStreamReader, in this process, alternating, N times each;
-//   2. the whole `tessaro-cli build` process against `tessaro-cli --help` (the process floor),
-//      alternating, N times each.
-// Prints the medians and their ratios.
+// rules, 250 variables with 31-character names), N times each, interleaved, after one warm-up:
+//   1. in this process, Build_Images (which reads the files) against reading the same three files token
+//      by token with QXmlStreamReader, and Save_Images of new images against two atomic saves of the
+//      same bytes (both durable, so disk latency weighs on both sides alike);
+//   2. the whole processes `tessaro-cli build`, `check` and `--help` against the floor process
+//      (bench_floor_cli: reads the three files token by token and saves two files of the images' sizes).
+// With --callgrind, each process also runs once under callgrind (instructions of the whole process).
+// --cli PATH measures another tessaro-cli (a build of an older tree, for before-and-after figures).
+#include "Callgrind.h"
+#include "common/SaveFile.h"
 #include "image/ImageBuilder.h"
 
 #include <QCoreApplication>
@@ -120,27 +124,55 @@ double runProcess(const QString& program, const QStringList& args) {
     QElapsedTimer clock;
     clock.start();
     p.start(program, args);
-    if (!p.waitForFinished(60000) || p.exitCode() != 0) {
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
         QTextStream(stderr) << "run failed: " << program << " " << args.join(u' ') << "\n";
         return -1;
     }
     return double(clock.nsecsElapsed()) / 1e6;
 }
 
+// The floor of the save: the same bytes saved atomically, twice, as the program's own save helper does.
+void saveTwice(const QString& folder, const QByteArray& bank1, const QByteArray& bank2) {
+    saveFileOrThrow(folder + QStringLiteral("/floor1.bin"), bank1);
+    saveFileOrThrow(folder + QStringLiteral("/floor2.bin"), bank2);
+}
+
+void removeImages(const QString& folder) {
+    for (const QString& name : QDir(folder).entryList(QDir::Files))
+        QFile::remove(folder + u'/' + name);
+}
+
+QString ms(double v) {
+    return QStringLiteral("%1 ms").arg(v, 8, 'f', 3);
+}
+
+QString ratio(double a, double b) {
+    return QStringLiteral("%1").arg(a / b, 0, 'f', 2);
+}
+
 } // namespace
 
 int main(int argc, char* argv[]) {
     QCoreApplication app(argc, argv);
-    const int runs = argc > 1 ? qMax(1, QString::fromLocal8Bit(argv[1]).toInt()) : 50;
+    QStringList args = QCoreApplication::arguments().mid(1);
+    const bool callgrind = args.removeAll(QStringLiteral("--callgrind")) > 0;
+    QString cli = QStringLiteral(TESSARO_CLI);
+    if (const qsizetype at = args.indexOf(QStringLiteral("--cli")); at >= 0 && at + 1 < args.size()) {
+        cli = args[at + 1];
+        args.remove(at, 2);
+    }
+    const int runs = !args.isEmpty() ? qMax(1, args[0].toInt()) : 50;
     // A second argument names a folder to keep the configuration in (for a profiler).
     QTemporaryDir tmp;
-    const QDir dir(argc > 2 ? QString::fromLocal8Bit(argv[2]) : tmp.path());
+    const QDir dir(args.size() > 1 ? args[1] : tmp.path());
     if (!dir.mkpath(QStringLiteral(".")) || !writeMaximalConfiguration(dir)) {
         QTextStream(stderr) << "cannot write the configuration\n";
         return 1;
     }
     const ConfigFiles files = ConfigFiles::inFolder(dir.path());
     const QString bin = dir.filePath(QStringLiteral("bin"));
+    const QString floorBin = dir.filePath(QStringLiteral("floor-bin"));
+    QDir().mkpath(floorBin);
     QTextStream out(stdout);
 
     // One warm-up of each.
@@ -149,45 +181,87 @@ int main(int argc, char* argv[]) {
     builder.Save_Images(bin);
     if (readTokens(files) < 0)
         return 1;
+    const QByteArray bank1 = builder.bank1();
+    const QByteArray bank2 = builder.bank2();
+    saveTwice(floorBin, bank1, bank2);
 
-    std::vector<double> tBuild, tRead, tSave;
+    // The build from the files against reading them; the save of new images against two atomic saves.
+    std::vector<double> tBuild, tRead, tSave, tSaveFloor;
     for (int i = 0; i < runs; ++i) {
         QElapsedTimer clock;
         clock.start();
         builder.Build_Images(files);
-        const qint64 built = clock.nsecsElapsed();
-        builder.Save_Images(bin);
         tBuild.push_back(double(clock.nsecsElapsed()) / 1e6);
-        tSave.push_back(double(clock.nsecsElapsed() - built) / 1e6);
         clock.restart();
         readTokens(files);
         tRead.push_back(double(clock.nsecsElapsed()) / 1e6);
+        removeImages(bin);
+        clock.restart();
+        builder.Save_Images(bin);
+        tSave.push_back(double(clock.nsecsElapsed()) / 1e6);
+        removeImages(floorBin);
+        clock.restart();
+        saveTwice(floorBin, bank1, bank2);
+        tSaveFloor.push_back(double(clock.nsecsElapsed()) / 1e6);
     }
-    const double mBuild = median(tBuild);
-    const double mRead = median(tRead);
-    out << "maximal configuration: bank2.bin " << builder.bank2().size() << " bytes, " << runs << " runs each\n";
-    out << QStringLiteral("Build_Images + Save_Images   median %1 ms\n").arg(mBuild, 0, 'f', 3);
-    out << QStringLiteral("  of which Save_Images       median %1 ms\n").arg(median(tSave), 0, 'f', 3);
-    out << QStringLiteral("QXmlStreamReader tokens only median %1 ms\n").arg(mRead, 0, 'f', 3);
-    out << QStringLiteral("ratio                        %1\n").arg(mBuild / mRead, 0, 'f', 2);
+    out << "maximal configuration: bank2.bin " << bank2.size() << " bytes, " << runs << " runs each, interleaved\n";
+    out << "Build_Images (reads the files)  median " << ms(median(tBuild)) << "   floor: token loop "
+        << ms(median(tRead)) << "   ratio " << ratio(median(tBuild), median(tRead)) << "\n";
+    out << "Save_Images (new images)        median " << ms(median(tSave)) << "   floor: two atomic saves "
+        << ms(median(tSaveFloor)) << "   ratio " << ratio(median(tSave), median(tSaveFloor)) << "\n";
 
-    const QString cli = QStringLiteral(TESSARO_CLI);
-    const QStringList buildArgs{QStringLiteral("build"), QStringLiteral("--out"),
-                                dir.filePath(QStringLiteral("cli-bin")), dir.path()};
+    // Whole processes: build (new images each time), check, --help, and the floor process.
+    const QString floor = QStringLiteral(TESSARO_FLOOR_CLI);
+    const QString cliBin = dir.filePath(QStringLiteral("cli-bin"));
+    const QStringList buildArgs{QStringLiteral("build"), QStringLiteral("--out"), cliBin, dir.path()};
+    const QStringList checkArgs{QStringLiteral("check"), dir.path()};
     const QStringList helpArgs{QStringLiteral("--help")};
-    if (runProcess(cli, buildArgs) < 0 || runProcess(cli, helpArgs) < 0)
-        return 1;
-    std::vector<double> tCli, tHelp;
-    for (int i = 0; i < runs; ++i) {
-        tCli.push_back(runProcess(cli, buildArgs));
-        tHelp.push_back(runProcess(cli, helpArgs));
-        if (tCli.back() < 0 || tHelp.back() < 0)
-            return 1;
+    const QStringList floorArgs{dir.path(), dir.filePath(QStringLiteral("floor-cli")), QString::number(bank1.size()),
+                                QString::number(bank2.size())};
+    struct Command {
+        const char* name;
+        QString program;
+        QStringList args;
+        std::vector<double> times;
+    };
+    std::vector<Command> commands{{"floor (read tokens, save two files)", floor, floorArgs, {}},
+                                  {"tessaro-cli build", cli, buildArgs, {}},
+                                  {"tessaro-cli check", cli, checkArgs, {}},
+                                  {"tessaro-cli --help", cli, helpArgs, {}}};
+    for (int i = -1; i < runs; ++i) {
+        for (Command& c : commands) {
+            removeImages(cliBin);
+            const double t = runProcess(c.program, c.args);
+            if (t < 0)
+                return 1;
+            if (i >= 0)
+                c.times.push_back(t);
+        }
     }
-    const double mCli = median(tCli);
-    const double mHelp = median(tHelp);
-    out << QStringLiteral("tessaro-cli build            median %1 ms\n").arg(mCli, 0, 'f', 2);
-    out << QStringLiteral("tessaro-cli --help           median %1 ms\n").arg(mHelp, 0, 'f', 2);
-    out << QStringLiteral("ratio                        %1\n").arg(mCli / mHelp, 0, 'f', 2);
+    const double floorTime = median(commands[0].times);
+    for (const Command& c : commands)
+        out << QStringLiteral("%1 median %2   ratio to the floor %3\n")
+                   .arg(QLatin1String(c.name), -38)
+                   .arg(ms(median(c.times)), ratio(median(c.times), floorTime));
+
+    if (callgrind) {
+        QTemporaryDir outDir;
+        std::vector<double> counts;
+        for (const Command& c : commands) {
+            removeImages(cliBin);
+            const std::optional<double> n = callgrindInstructions(c.program, c.args, outDir.path());
+            if (!n) {
+                out << "callgrind failed (is valgrind installed?)\n";
+                return 1;
+            }
+            counts.push_back(*n);
+        }
+        out << "instructions (callgrind, whole process):\n";
+        for (size_t i = 0; i < commands.size(); ++i)
+            out << QStringLiteral("  %1 %2 M   ratio to the floor %3\n")
+                       .arg(QLatin1String(commands[i].name), -38)
+                       .arg(counts[i] / 1e6, 8, 'f', 2)
+                       .arg(ratio(counts[i], counts[0]));
+    }
     return 0;
 }

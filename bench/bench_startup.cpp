@@ -6,6 +6,8 @@
 // instructions of that same stretch, and the ratio of the instruction counts is reported.
 //
 //   bench_startup [runs] [--callgrind]      runs: per program, at least 30 (default 30)
+#include "Callgrind.h"
+
 #include <QCoreApplication>
 #include <QProcess>
 #include <QRegularExpression>
@@ -45,23 +47,9 @@ std::optional<double> timeOnce(const QString& program, const QStringList& args) 
     return m.captured(1).toDouble() / 1e6;
 }
 
-// The instructions callgrind counts inside tessaro_bench_startup().
+// The instructions callgrind counts inside tessaro_bench_startup(), in the started process.
 std::optional<double> instructions(const QString& program, const QStringList& args, const QString& outDir) {
-    QProcess p;
-    p.setProcessEnvironment(environment());
-    p.setStandardOutputFile(QProcess::nullDevice());
-    p.start(QStringLiteral("valgrind"),
-            QStringList{QStringLiteral("--tool=callgrind"), QStringLiteral("--collect-atstart=no"),
-                        QStringLiteral("--toggle-collect=tessaro_bench_startup"),
-                        QStringLiteral("--callgrind-out-file=") + outDir + QStringLiteral("/callgrind.%p"), program} +
-                args);
-    if (!p.waitForFinished(600000) || p.exitCode() != 0)
-        return std::nullopt;
-    static const QRegularExpression collected(QStringLiteral("Collected : (\\d+)"));
-    const QRegularExpressionMatch m = collected.match(QString::fromLatin1(p.readAllStandardError()));
-    if (!m.hasMatch())
-        return std::nullopt;
-    return m.captured(1).toDouble();
+    return callgrindInstructions(program, args, outDir, QStringLiteral("tessaro_bench_startup"), environment());
 }
 
 } // namespace

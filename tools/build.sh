@@ -2,7 +2,7 @@
 # Installs what the configurator needs on Debian 12, builds it, and then either starts it ("run") or
 # runs every test ("test"). Usage: bash tools/build.sh run|test
 #
-# "test" builds build/ with warnings as errors and the benchmarks, runs the whole suite, checks the
+# "test" checks the layout of every C++ file with clang-format, builds build/ with warnings as errors and the benchmarks, runs the whole suite, checks the
 # install rule, then builds build-asan/ with AddressSanitizer and UndefinedBehaviorSanitizer and runs
 # the whole suite again there; any sanitizer report fails that run.
 set -euo pipefail
@@ -15,7 +15,7 @@ jobs=$(nproc)
 
 packages=(cmake ninja-build g++ qt6-base-dev qt6-base-dev-tools libgl-dev fonts-dejavu-core)
 if [ "$mode" = test ]; then
-    packages+=(iproute2 util-linux)
+    packages+=(iproute2 util-linux clang-format)
 fi
 
 sudo_cmd=()
@@ -36,6 +36,10 @@ run)
     exec "$build/bin/tessaro"
     ;;
 test)
+    # Every C++ file as the repository's .clang-format lays it out: a file it would change fails the run.
+    (cd "$root" && { git ls-files -- '*.cpp' '*.h' 2>/dev/null || find src tests bench -name '*.cpp' -o -name '*.h'; } \
+        | xargs clang-format --dry-run --Werror)
+
     cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo "${launcher[@]}" \
         -DTESSARO_WERROR=ON -DTESSARO_BUILD_BENCH=ON
     cmake --build "$build" --parallel "$jobs"

@@ -81,3 +81,51 @@ LaunchResult startProgram(const QString& program, const QStringList& arguments, 
     QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
     return result;
 }
+
+LaunchResult startAndPoll(const LaunchRequest& request) {
+    LaunchResult result;
+    if (request.program.isEmpty()) {
+        result.error = QStringLiteral("no program named");
+        return result;
+    }
+    auto* process = new QProcess;
+    process->setProgram(request.program);
+    process->setArguments(request.arguments);
+    if (!request.workingFolder.isEmpty())
+        process->setWorkingDirectory(request.workingFolder);
+    process->setProcessChannelMode(QProcess::ForwardedChannels);
+    process->setStandardInputFile(QProcess::nullDevice());
+
+    QElapsedTimer clock;
+    clock.start();
+    process->start(QIODevice::ReadOnly);
+    if (!process->waitForStarted(StartBoundMs)) {
+        result.error = process->errorString();
+        delete process;
+        return result;
+    }
+    result.pid = process->processId();
+    for (;;) {
+        if (process->state() == QProcess::NotRunning) {
+            result.state = LaunchResult::State::Ended;
+            result.crashed = process->exitStatus() == QProcess::CrashExit;
+            result.exitCode = process->exitCode();
+            delete process;
+            return result;
+        }
+        if (clock.elapsed() >= request.timeoutMs)
+            break;
+        process->waitForFinished(10);
+        if (request.betweenPolls)
+            request.betweenPolls(clock.elapsed());
+    }
+    result.state = LaunchResult::State::StillRunning;
+    const auto endedLater = request.endedLater;
+    QObject::connect(process, &QProcess::finished, process,
+                     [process, endedLater](int code, QProcess::ExitStatus status) {
+                         if (endedLater)
+                             endedLater(code, status == QProcess::CrashExit);
+                         process->deleteLater();
+                     });
+    return result;
+}

@@ -25,3 +25,18 @@ LaunchResult Start_Program(const QString& NomeSW, const QString& Parameter, bool
 // after every 10 ms poll: a window that must keep painting processes its events there.
 LaunchResult startProgram(const QString& program, const QStringList& arguments, bool tipo, int timeoutMs,
                           const std::function<void()>& betweenPolls = {});
+
+// A start that waits like startProgram, with what an update needs on top: the folder the program runs
+// in, the elapsed time after every poll, and a hand-back when a program left running ends later.
+struct LaunchRequest {
+    QString program;
+    QStringList arguments;
+    QString workingFolder; // empty: the caller's
+    int timeoutMs = 150000;
+    // Runs after every 10 ms poll with the milliseconds since the start.
+    std::function<void(qint64 elapsedMs)> betweenPolls;
+    // For a program still running when the wait ends: runs once it has ended (through the event loop),
+    // with its exit status and whether it crashed.
+    std::function<void(int exitCode, bool crashed)> endedLater;
+};
+LaunchResult startAndPoll(const LaunchRequest& request);

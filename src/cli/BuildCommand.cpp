@@ -39,7 +39,7 @@ int runBuild(const QStringList& args) {
                                  QStringLiteral("Writes the images into <dir> instead of CONFIG_FOLDER/bin."),
                                  QStringLiteral("dir"));
     parser.addOption(out);
-    parser.addPositionalArgument(QStringLiteral("CONFIG_FOLDER"), QStringLiteral("The configuration's folder."));
+    addArgument(parser, QStringLiteral("CONFIG_FOLDER"), QStringLiteral("The configuration's folder."));
     if (const int status = parseCommand(parser, args, command, usage, 1, 1); status >= 0)
         return status;
 
@@ -68,7 +68,7 @@ int runBuild(const QStringList& args) {
     }
     const auto line = [](const BuildImages::Image& image) {
         return QStringLiteral("%1  %2 bytes%3\n")
-            .arg(Files::shown(image.path))
+            .arg(shownPath(image.path))
             .arg(image.size)
             .arg(image.written ? QString() : QStringLiteral(" (unchanged)"));
     };

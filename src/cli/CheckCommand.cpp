@@ -31,7 +31,7 @@ int runCheck(const QStringList& args) {
         "Prints one line per finding (\"error: ...\" or \"warning: ...\") and a count.\n"
         "\n"
         "Exit status: 0 no error (warnings allowed), 1 at least one error, 2 bad arguments."));
-    parser.addPositionalArgument(QStringLiteral("CONFIG_FOLDER"), QStringLiteral("The configuration's folder."));
+    addArgument(parser, QStringLiteral("CONFIG_FOLDER"), QStringLiteral("The configuration's folder."));
     if (const int status = parseCommand(parser, args, command, usage, 1, 1); status >= 0)
         return status;
 
@@ -47,7 +47,7 @@ int runCheck(const QStringList& args) {
     QString out;
     for (const ConfigCheck::Finding& f : findings) {
         errors += f.isError() ? 1 : 0;
-        out += ConfigCheck::describe(f) + u'\n';
+        out += terminalSafe(ConfigCheck::describe(f)) + u'\n';
     }
     const qsizetype warnings = findings.size() - errors;
     out += QStringLiteral("%1 error(s), %2 warning(s)\n").arg(errors).arg(warnings);

@@ -1,16 +1,36 @@
 // SPDX-License-Identifier: MIT
 #include "Cli.h"
 
+#include "common/ReadFile.h"
+
 #include <QCommandLineParser>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTextStream>
 
 namespace Cli {
 
+QString terminalSafe(const QString& text) {
+    QString out;
+    out.reserve(text.size());
+    for (const QChar c : text) {
+        const char16_t u = c.unicode();
+        if ((u < 0x20 && u != u'\n') || (u >= 0x7F && u <= 0x9F))
+            out += QStringLiteral("\\x%1").arg(int(u), 2, 16, QLatin1Char('0'));
+        else
+            out += c;
+    }
+    return out;
+}
+
+QString shownPath(const QString& path) {
+    return terminalSafe(Files::shown(path));
+}
+
 void printErr(const QString& text) {
     QTextStream err(stderr);
-    err << text << Qt::endl;
+    err << terminalSafe(text) << Qt::endl;
 }
 
 void printOut(const QString& text) {
@@ -18,10 +38,43 @@ void printOut(const QString& text) {
     out << text;
 }
 
+namespace {
+
+struct Argument {
+    QString name;
+    QString description;
+};
+
+// The arguments added through addArgument, per parser (a command has one parser, alive while it runs).
+QHash<const QCommandLineParser*, QList<Argument>>& arguments() {
+    static QHash<const QCommandLineParser*, QList<Argument>> all;
+    return all;
+}
+
+} // namespace
+
+void addArgument(QCommandLineParser& parser, const QString& name, const QString& description) {
+    parser.addPositionalArgument(name, description);
+    arguments()[&parser].append({name, description});
+}
+
 QString commandHelp(const QCommandLineParser& parser, const QString& usage) {
-    const QString text = parser.helpText();
-    return QStringLiteral("Usage: ") + Program + QLatin1Char(' ') + usage + QLatin1Char('\n') +
+    QString text = parser.helpText();
+    text = QStringLiteral("Usage: ") + Program + QLatin1Char(' ') + usage + QLatin1Char('\n') +
            text.mid(text.indexOf(QLatin1Char('\n')));
+    const QList<Argument> own = arguments().value(&parser);
+    const QString heading = QStringLiteral("\nArguments:\n");
+    const qsizetype at = text.indexOf(heading);
+    if (own.isEmpty() || at < 0)
+        return text;
+    // Our own Arguments section, each name whole, the descriptions in one column.
+    qsizetype width = 0;
+    for (const Argument& a : own)
+        width = qMax(width, a.name.size());
+    QString section = heading;
+    for (const Argument& a : own)
+        section += QStringLiteral("  ") + a.name.leftJustified(width + 1) + a.description + QLatin1Char('\n');
+    return text.left(at) + section;
 }
 
 int parseCommand(QCommandLineParser& parser, const QStringList& args, const QString& command, const QString& usage,
@@ -49,11 +102,16 @@ int parseCommand(QCommandLineParser& parser, const QStringList& args, const QStr
 
 bool requireFolder(const QString& folder, const QString& command) {
     const QFileInfo info(folder);
-    if (info.isDir())
+    QString problem;
+    if (!info.exists())
+        problem = QStringLiteral("does not exist");
+    else if (!info.isDir())
+        problem = QStringLiteral("is not a folder");
+    else if (const std::optional<QString> refusal = Files::enterRefusal(folder))
+        problem = QStringLiteral("cannot be entered: ") + *refusal; // said once, not once per file inside
+    if (problem.isEmpty())
         return true;
-    printErr(QStringLiteral("%1 %2: the configuration folder \"%3\" %4")
-                 .arg(Program, command, folder,
-                      info.exists() ? QStringLiteral("is not a folder") : QStringLiteral("does not exist")));
+    printErr(QStringLiteral("%1 %2: the configuration folder \"%3\" %4").arg(Program, command, folder, problem));
     return false;
 }
 

@@ -16,8 +16,19 @@ inline constexpr int ExitUsage = 2;   // bad arguments or an unknown command
 
 inline const QString Program = QStringLiteral("tessaro-cli");
 
+// Messages go to the standard error through terminalSafe: a path or a file's text holding an escape
+// sequence must not recolour or rewrite the user's terminal.
 void printErr(const QString& text);
 void printOut(const QString& text);
+
+// `text` with every control character but the line feed (C0, DEL and C1) shown as \xNN.
+QString terminalSafe(const QString& text);
+// A path as printed on the terminal: native separators, control characters escaped.
+QString shownPath(const QString& path);
+
+// Adds a positional argument whose name the help shows whole (QCommandLineParser cuts a name longer than
+// the longest option's into pieces: "CONFIG_FOLD" / "ER").
+void addArgument(QCommandLineParser& parser, const QString& name, const QString& description);
 
 // A command's own help: our usage line in place of the parser's, which names the executable's path.
 QString commandHelp(const QCommandLineParser& parser, const QString& usage);
@@ -40,3 +51,5 @@ int runDump(const QStringList& args);
 int runUpdate(const QStringList& args);
 int runExport(const QStringList& args);
 int runImport(const QStringList& args);
+int runUpdateMany(const QStringList& args);
+int runHistory(const QStringList& args);

@@ -34,8 +34,8 @@ int runDump(const QStringList& args) {
         "2 bad arguments."));
     const QCommandLineOption json(QStringLiteral("json"), QStringLiteral("Prints one JSON document."));
     parser.addOption(json);
-    parser.addPositionalArgument(QStringLiteral("CONFIG_FOLDER | BANK1 BANK2"),
-                                 QStringLiteral("A configuration's folder, or the two image files."));
+    addArgument(parser, QStringLiteral("CONFIG_FOLDER | BANK1 BANK2"),
+                QStringLiteral("A configuration's folder, or the two image files."));
     if (const int status = parseCommand(parser, args, command, usage, 1, 2); status >= 0)
         return status;
 

@@ -25,6 +25,8 @@ const Command Commands[] = {
     {"dump", "Decodes and verifies the two images: what a device was given.", runDump},
     {"texts", "Prints the text catalogue as a language file, the starting point of a translation.", runTexts},
     {"update", "Updates a converter: images, reachability check, update script and the maker's updater.", runUpdate},
+    {"update-many", "Updates the converters of a list, one after the other, and sums up.", runUpdateMany},
+    {"history", "Prints a configuration's update history: which images went into which converter.", runHistory},
 };
 
 QString mainHelp() {
@@ -35,7 +37,7 @@ QString mainHelp() {
                                   "Commands:\n")
                        .arg(Program, Product::Code, Product::Version, Product::Description);
     for (const Command& c : Commands)
-        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(c.name), -8).arg(QString::fromLatin1(c.summary));
+        text += QStringLiteral("  %1  %2\n").arg(QString::fromLatin1(c.name), -11).arg(QString::fromLatin1(c.summary));
     text += QStringLiteral("\n"
                            "Options:\n"
                            "  -h, --help     Shows this help.\n"

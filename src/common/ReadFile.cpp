@@ -21,6 +21,18 @@ QString shown(const QString& path) {
     return QDir::toNativeSeparators(path);
 }
 
+std::optional<QString> enterRefusal(const QString& path) {
+#ifdef Q_OS_UNIX
+    struct stat st {};
+    if (::stat(QFile::encodeName(path + QStringLiteral("/.")).constData(), &st) != 0)
+        return systemReason(errno);
+#else
+    if (!QDir(path).isReadable())
+        return QStringLiteral("access is denied");
+#endif
+    return std::nullopt;
+}
+
 QString systemReason(int errorNumber) {
     const QString text = QString::fromLocal8Bit(std::strerror(errorNumber));
     if (text.isEmpty())

@@ -21,6 +21,10 @@ QByteArray readRegularFile(const QString& path, qint64 limit = MaxReadSize);
 // nothing instead of an error. A link that points nowhere is something: it is reported.
 std::optional<QByteArray> readRegularFileIfExists(const QString& path, qint64 limit = MaxReadSize);
 
+// Why the folder `path` cannot be entered (the system's reason, "Permission denied"); nothing when its
+// files can be looked up.
+std::optional<QString> enterRefusal(const QString& path);
+
 // The path as the user should see it in a message.
 QString shown(const QString& path);
 

@@ -211,6 +211,15 @@ QList<bool> saveFilesTogetherOrThrow(const QList<FileToSave>& files) {
         old.append(now);
     }
 #ifdef Q_OS_UNIX
+    // What a save killed half-way left: its temporary files, named as stageBeside names them.
+    for (const FileToSave& f : files) {
+        const QFileInfo info(f.path);
+        const QDir dir = info.dir();
+        for (const QFileInfo& stale :
+             dir.entryInfoList({QStringLiteral(".") + info.fileName() + QStringLiteral(".??????")},
+                               QDir::Files | QDir::Hidden | QDir::NoSymLinks))
+            QFile::remove(stale.filePath());
+    }
     QList<QByteArray> staged;
     try {
         for (qsizetype i = 0; i < files.size(); ++i)

@@ -226,12 +226,21 @@ void decodeBank2(const QByteArray& bank2, Dump& d) {
                               .arg(RuleTableEntries);
             count = RuleTableEntries;
         }
+        quint32 holding = 0; // entries up to the last one that holds a non-zero byte
         for (quint32 i = 0; i < count; ++i) {
-            Record entry = decodeRecord(r, offset + qsizetype(i) * RuleSize, Rule::Fields, &covered);
+            const qsizetype at = offset + qsizetype(i) * RuleSize;
+            Record entry = decodeRecord(r, at, Rule::Fields, &covered);
             if (QLatin1String(what) == QLatin1String("uplink"))
                 setNote(entry, "Trigger_Flags", triggerNames(number(entry, "Trigger_Flags")));
             out.append(entry);
+            if (r.bytes(at, RuleSize).count('\0') != RuleSize)
+                holding = i + 1;
         }
+        if (holding < count)
+            d.problems << QStringLiteral("bank2.bin: %1 is %2, but only the first %3 entries hold data")
+                              .arg(QLatin1String(countField))
+                              .arg(count)
+                              .arg(holding);
     };
     table("Uplink_Table_Address", "Uplink_Count", UplinkTableOffset, d.uplink, "uplink");
     table("Downlink_Table_Address", "Downlink_Count", DownlinkTableOffset, d.downlink, "downlink");
@@ -259,9 +268,51 @@ void decodeBank2(const QByteArray& bank2, Dump& d) {
     if (r.u8(bank2.size() - 1) != 0)
         d.problems << QStringLiteral("bank2.bin: the file does not end with a zero byte");
 
+    // The builder lays the strings out in sequence after the empty string at E: the NTP name, then each
+    // non-empty name in variable order. Each address is checked against that layout and only a string at
+    // its own place is read, so no two addresses share bytes and the output never exceeds the file.
+    quint32 next = areaStart + 1;
+    // Past the string the builder would have put at `next`: a wrong address then costs one line, not
+    // one for every string after it.
+    const auto skipExpected = [&] {
+        for (qsizetype i = qsizetype(next - Bank2Address); i < bank2.size(); ++i)
+            if (r.u8(i) == 0) {
+                next = Bank2Address + quint32(i) + 1;
+                return;
+            }
+        next = areaEnd;
+    };
+    const auto placed = [&](quint32 address, const QString& what) -> std::optional<QString> {
+        if (address == areaStart)
+            return QString();
+        if (address < areaStart || address >= areaEnd) {
+            stringAt(r, address, areaStart, areaEnd, what, d.problems); // says where it points
+            skipExpected();
+            return std::nullopt;
+        }
+        if (address != next) {
+            d.problems << QStringLiteral("bank2.bin: %1 is %2; the strings lie one after the other, so it must be "
+                                         "%3 (or %4 for an empty string)")
+                              .arg(what, hex32(address), hex32(next), hex32(areaStart));
+            skipExpected();
+            return std::nullopt;
+        }
+        const std::optional<QString> text = stringAt(r, address, areaStart, areaEnd, what, d.problems);
+        if (!text) {
+            next = areaEnd;
+            return std::nullopt;
+        }
+        next += quint32(text->size()) + 1;
+        if (text->isEmpty()) {
+            d.problems << QStringLiteral("bank2.bin: %1 is %2, an empty string other than the one at %3")
+                              .arg(what, hex32(address), hex32(areaStart));
+            return std::nullopt;
+        }
+        return text;
+    };
+
     Field ntp{QStringLiteral("NTP"), QString(), QString(), false, true};
-    if (const auto text =
-            stringAt(r, number(d.opcUa, "Add_NTP"), areaStart, areaEnd, QStringLiteral("Add_NTP"), d.problems))
+    if (const auto text = placed(number(d.opcUa, "Add_NTP"), QStringLiteral("Add_NTP")))
         ntp.value = *text;
     d.opcUa.fields.append(ntp);
 
@@ -271,12 +322,15 @@ void decodeBank2(const QByteArray& bank2, Dump& d) {
         setNote(v, "Options", number(v, "Options") & 1 ? QStringLiteral("Read/Write") : QStringLiteral("Read Only"));
         v.fields.append({QStringLiteral("Type"), type, QString(), false, true});
         Field name{QStringLiteral("Name"), QString(), QString(), false, true};
-        if (const auto text = stringAt(r, number(v, "Add_Name"), areaStart, areaEnd,
-                                       QStringLiteral("Add_Name of variable %1").arg(i), d.problems))
+        if (const auto text = placed(number(v, "Add_Name"), QStringLiteral("Add_Name of variable %1").arg(i)))
             name.value = *text;
         v.fields.append(name);
         d.variables.append(v);
     }
+    if (next < areaEnd)
+        d.problems << QStringLiteral("bank2.bin: %1 byte(s) after the last string, from %2, belong to no address")
+                          .arg(areaEnd - next)
+                          .arg(hex32(next));
 }
 
 QString valueText(const Field& f) {

@@ -46,7 +46,24 @@ inline constexpr int FilterHint = 6232;
 
 // 6270..6319: the data map and the commissioning report
 
-// 6320..6369: the update road (outcome, lock, history, many converters)
+// 6320..6369: the update road (outcome, lock, history, many converters). "%s" stands for a name, filled
+// by UpdateOperation::fillText.
+inline constexpr int UpdateSucceeded = 6320;     // updater ended with status 0
+inline constexpr int UpdateFailedStatus = 6321;  // %d: the updater's exit status
+inline constexpr int UpdateCrashed = 6322;       // the updater crashed
+inline constexpr int UpdaterStillRunning = 6323; // %d: seconds waited
+inline constexpr int UpdaterRunning = 6324;      // %d: seconds so far
+inline constexpr int CheckingDevice = 6325;      // during the reachability check
+inline constexpr int UpdateLocked = 6326;        // %s: the holder
+inline constexpr int FirmwareMissing = 6327;     // %s: the firmware file
+inline constexpr int ImageMissing = 6328;        // %s: the image file
+inline constexpr int PathNotCarried = 6329;      // %s: the path, %s: the character
+inline constexpr int ConfigurationGone = 6330;   // %s: the name, %s: the folder
+inline constexpr int SecondInstance = 6331;      // %s: the other instance
+inline constexpr int StatusDone = 6332;          // %d: seconds
+inline constexpr int StatusFailed = 6333;        // %d: seconds
+inline constexpr int StatusStillRunning = 6334;  // %d: seconds
+inline constexpr int HistoryNotWritten = 6335;   // %s: the file error
 
 // 6370..6389: installation and platform
 

@@ -346,6 +346,29 @@ constexpr DefaultTextEntry kDefaults[] = {
     {6232, u"Show only the rows whose name, type, position or mnemonic holds this text (the rule tables: the mnemonic)"},
     // 6270..6319: the data map and the commissioning report
     // 6320..6369: the update road
+    {6320, u"The update is done: the updater ended with status 0."},
+    {6321, u"The update failed: the updater ended with status %d. Its own window tells why; update the "
+           u"converter again."},
+    {6322, u"The update failed: the updater crashed. Update the converter again."},
+    {6323, u"The updater is still running after %d s. The configurator has stopped waiting for it but has not "
+           u"stopped it: watch the updater's own window, and update again only after it has ended."},
+    {6324, u"Updater running: %d s"},
+    {6325, u"Checking the device..."},
+    {6326, u"Another update is running from this program folder: %s holds it. Wait until that update has "
+           u"ended, then update again."},
+    {6327, u"The firmware file %s does not exist. Put the firmware there, or choose the option "
+           u"\"Configuration\" to load the configuration alone."},
+    {6328, u"The image %s does not exist. Build the images again with \"Update Device UDP\"."},
+    {6329, u"The path %s holds a character that the update script cannot carry (%s). Rename the folder and "
+           u"update again."},
+    {6330, u"The configuration \"%s\" no longer exists: its folder %s is gone. Open another configuration or "
+           u"create a new one."},
+    {6331, u"Another Tessaro is already running from this program folder (%s). Both would write the one "
+           u"update script: update converters from one of them only."},
+    {6332, u"Update done (%d s)"},
+    {6333, u"Update failed (%d s)"},
+    {6334, u"Updater still running after %d s"},
+    {6335, u"The update history was not written: %s"},
     // 6370..6389: installation and platform
     // 6390..6399: core operations
 };

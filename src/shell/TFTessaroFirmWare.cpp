@@ -11,7 +11,6 @@
 #include "common/LbButton.h"
 #include "common/MessageService.h"
 #include "image/EditorChecks.h"
-#include "image/UpdateDevice.h"
 #include "options/OptionsTexts.h"
 #include "options/TFAbout.h"
 #include "options/TFSoftOptions.h"
@@ -20,7 +19,9 @@
 #include "rules/PayloadBudget.h"
 #include "rules/TFLoRa_Set_Access.h"
 #include "rules/TFOPC_UA_Server_Access.h"
+#include "update/FolderLock.h"
 #include "update/TFBoot.h"
+#include "update/UpdateOperation.h"
 
 #include <QCloseEvent>
 #include <QDesktopServices>
@@ -29,6 +30,7 @@
 #include <QFrame>
 #include <QGuiApplication>
 #include <QLabel>
+#include <QLockFile>
 #include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
@@ -212,6 +214,12 @@ void TFTessaroFirmWare::FormCreate(const QString& programFolder) {
     } catch (const FileError& e) {
         Messages::generalError(e.message()); // the default English texts stand in
     }
+
+    // A second configurator on this program folder would share its update script: say so at once.
+    FolderLock::Taken instance = FolderLock::take(programFolder + QStringLiteral("/Tessaro.lock"));
+    m_instanceLock = std::move(instance.lock);
+    if (!instance.holder.isEmpty())
+        Messages::warning(UpdateOperation::fillText(m_state.Text(AddedTexts::SecondInstance), {}, {instance.holder}));
 
     // A name that is no plain folder name (edited by hand to "../x") is not followed out of PROJECTS.
     const QString remembered = m_state.ProjectsFolder + QLatin1Char('/') + m_state.ActiveConfigName;
@@ -423,8 +431,11 @@ void TFTessaroFirmWare::closeWindow() {
 }
 
 void TFTessaroFirmWare::Update_Device() {
-    if (!::Update_Device(m_state))
-        return; // text 30 or the general error has been shown; no update over images not written
+    const UpdateOperation::Outcome images = UpdateOperation::writeImages(m_state.ActiveConfigPath);
+    if (!images.ok()) { // no update over images not written
+        TFBoot::present(images, m_state);
+        return;
+    }
     TFBoot& boot = dialog<TFBoot>();
     boot.Form_Type = 1; // update over the network, set before every showing
     showModal(boot);
@@ -443,6 +454,13 @@ void TFTessaroFirmWare::Btn_Click(QObject* Sender) {
         if (step.needs == Needs::Configuration && m_state.ActiveConfigPath.isEmpty()) {
             Messages::error(m_state.Text(ProjectNotValid));
             return;
+        }
+        if (step.needs == Needs::Configuration) {
+            const UpdateOperation::Outcome there = UpdateOperation::checkConfigurationThere(m_state.ActiveConfigPath);
+            if (!there.ok()) {
+                Messages::error(there.message([this](int i) { return m_state.Text(i); }));
+                return;
+            }
         }
         if (step.does.run)
             step.does.run(*this);

@@ -8,10 +8,12 @@
 #include <QRect>
 #include <QWidget>
 #include <functional>
+#include <memory>
 #include <span>
 #include <vector>
 
 class QFrame;
+class QLockFile;
 class QLabel;
 class QTimer;
 class LbButton;
@@ -132,5 +134,6 @@ private:
     QFrame* Shape1 = nullptr;
     QTimer* Timer_Update = nullptr;
     VersionCheck* Version_Check = nullptr;
+    std::unique_ptr<QLockFile> m_instanceLock; // Tessaro.lock: one configurator per program folder
     bool m_newerVersion = false; // the last check found one: LL_Update shows text 19
 };

@@ -2,15 +2,15 @@
 #include "TFBoot.h"
 
 #include "DeviceAddress.h"
-#include "IcmpEchoClient.h"
-#include "UpdateScript.h"
-#include "Updater.h"
+#include "ReachabilityCheck.h"
+#include "UpdateHistory.h"
 #include "app/AppState.h"
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/Look.h"
 #include "common/MessageService.h"
+#include "common/TextFormat.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -59,6 +59,7 @@ constexpr ControlRow Controls[] = {
     {"L_Update_Option",            Kind::Label,  Options, 16,  4,  0,   1014, -1},
     {"CB_Update_Options",          Kind::List,   Options, 35,  23, 382, -1,   1032},
     {"CB_Update_Option_Read_Back", Kind::Check,  Options, 16,  50, 0,   1018, 1033},
+    {"L_Status",                   Kind::Label,  Options, 140, 52, 290, -1,   -1},
     {"Btn_Cancel",                 Kind::Button, Buttons, 16,  6,  110, 1019, 1034},
     {"Btn_Update",                 Kind::Button, Buttons, 132, 6,  228, 1020, 1035},
 };
@@ -78,8 +79,12 @@ public:
         m_dialog.m_busy = true;
         QGuiApplication::setOverrideCursor(Qt::WaitCursor);
         qApp->installEventFilter(this);
+        for (QWidget* w : controls())
+            w->setEnabled(false);
     }
     ~Busy() override {
+        for (QWidget* w : controls())
+            w->setEnabled(true);
         qApp->removeEventFilter(this);
         QGuiApplication::restoreOverrideCursor();
         m_dialog.m_busy = false;
@@ -109,21 +114,27 @@ protected:
     }
 
 private:
+    // What the user could change or press: shown disabled while the update runs.
+    QList<QWidget*> controls() const {
+        return {m_dialog.E_IP[0],    m_dialog.E_IP[1],           m_dialog.E_IP[2],
+                m_dialog.E_IP[3],    m_dialog.CB_Update_Options, m_dialog.CB_Update_Option_Read_Back,
+                m_dialog.Btn_Cancel, m_dialog.Btn_Update};
+    }
+
     TFBoot& m_dialog;
 };
 
 TFBoot::TFBoot(AppState& state, QWidget* parent)
     : QDialog(parent)
-    , m_state(state)
-    , m_check(m_client) {
-    m_client.client = std::make_unique<IcmpEchoClient>();
+    , m_state(state) {
     FormCreate();
 }
 
 TFBoot::~TFBoot() = default;
 
 void TFBoot::setEchoClient(std::unique_ptr<EchoClient> client) {
-    m_client.client = std::move(client);
+    m_echo = std::move(client);
+    m_hooks.echo = m_echo.get();
 }
 
 void TFBoot::FormCreate() {
@@ -199,6 +210,8 @@ void TFBoot::FormCreate() {
     L_Update_Option = findChild<QLabel*>(QStringLiteral("L_Update_Option"));
     CB_Update_Options = findChild<QComboBox*>(QStringLiteral("CB_Update_Options"));
     CB_Update_Option_Read_Back = findChild<QCheckBox*>(QStringLiteral("CB_Update_Option_Read_Back"));
+    L_Status = findChild<QLabel*>(QStringLiteral("L_Status"));
+    L_Status->resize(290, 18);
     Btn_Cancel = findChild<LbButton*>(QStringLiteral("Btn_Cancel"));
     Btn_Update = findChild<LbButton*>(QStringLiteral("Btn_Update"));
 
@@ -235,12 +248,15 @@ void TFBoot::FormShow() {
     Set_Lang();
     L_SW_Code->setText(Product::Code);
     L_SW_Code->adjustSize();
-    if (const std::optional<QStringList> parts = DeviceAddress::split(m_state.LastIpAddress)) {
+    // The address of this configuration's last update comes first: the converter it went into.
+    const QString proposed = UpdateHistory::lastAddress(m_state.ActiveConfigPath).value_or(m_state.LastIpAddress);
+    if (const std::optional<QStringList> parts = DeviceAddress::split(proposed)) {
         for (int i = 0; i < 4; ++i)
             E_IP[i]->setText(parts->at(i));
     }
     CB_Update_Options->setCurrentIndex(qBound(0, m_state.UpdateOption, CB_Update_Options->count() - 1));
     CB_Update_Option_Read_Back->setChecked(m_state.ReadBack);
+    L_Status->clear();
     if (E_IP[0]->isEnabled())
         E_IP[0]->setFocus();
 }
@@ -289,76 +305,77 @@ QString TFBoot::addressText() const {
            QLatin1Char('.') + E_IP[3]->text();
 }
 
-bool TFBoot::Send_Ping() {
-    return m_check.Send_Ping(addressText());
+void TFBoot::setStatus(int textIndex, qint64 seconds) {
+    L_Status->setText(TextFormat::withNumbers(m_state.Text(textIndex), {seconds}));
 }
 
-void TFBoot::Compile_XML_Parameter_New_Boot() {
-    UpdateScript::Input in;
-    in.address = addressText();
-    in.option = CB_Update_Options->currentIndex();
-    in.readBack = CB_Update_Option_Read_Back->isChecked();
-    in.masterFolder = m_state.MasterFolder;
-    in.configPath = m_state.ActiveConfigPath;
-    UpdateScript::Compile_XML_Parameter_New_Boot(m_state.ProgramFolder, in);
-}
-
-QString TFBoot::handOff() {
-    m_state.LastIpAddress = addressText();
-    m_state.UpdateOption = CB_Update_Options->currentIndex();
-    m_state.ReadBack = CB_Update_Option_Read_Back->isChecked();
-    try {
-        Compile_XML_Parameter_New_Boot();
-    } catch (const FileError& e) {
-        return e.message(); // the updater is not started on a script that is not there
+void TFBoot::present(const UpdateOperation::Outcome& outcome, const AppState& state) {
+    using UpdateOperation::Failure;
+    const QString text = outcome.message([&state](int i) { return state.Text(i); });
+    switch (outcome.failure) {
+    case Failure::None:
+        if (outcome.textIndex >= 0)
+            Messages::information(text);
+        break;
+    case Failure::File:
+        Messages::generalError(text);
+        break;
+    case Failure::NotAnswered:
+    case Failure::StillRunning:
+        Messages::warning(text);
+        break;
+    default:
+        Messages::error(text);
+        break;
     }
-    const Updater::Outcome outcome = Updater::run(Updater::updaterPath(m_state.ProgramFolder), Updater::WaitMs,
-                                                  [] { QCoreApplication::processEvents(); });
-    return outcome.error;
+    if (!outcome.historyError.isEmpty())
+        Messages::warning(
+            UpdateOperation::fillText(state.Text(AddedTexts::HistoryNotWritten), {}, {outcome.historyError}));
 }
 
 void TFBoot::Btn_UpdateClick() {
     if (Form_Type != 1 || m_busy)
         return;
-    enum class Report { None, General, NoPermission, NotFound, BadAddress };
-    Report report = Report::None;
-    QString text;
-    try {
-        Busy busy(*this);
-        if (Send_Ping()) {
-            text = handOff();
-            report = text.isEmpty() ? Report::None : Report::General;
-        } else if (m_check.lastError.kind == EchoResult::Kind::NoPermission) {
-            report = Report::NoPermission;
-            text = ReachabilityCheck::noPermissionMessage(m_check.lastError.error);
-        } else if (ping_res() == ReachabilityCheck::NotAnswered) {
-            report = Report::NotFound;
-        } else {
-            report = Report::BadAddress;
-        }
-    } catch (const FileError& e) {
-        report = Report::General;
-        text = e.message();
-    } catch (const std::exception& e) {
-        report = Report::General;
-        text = QString::fromLocal8Bit(e.what());
-    }
+    UpdateOperation::Request request;
+    request.configFolder = m_state.ActiveConfigPath;
+    request.programFolder = m_state.ProgramFolder;
+    request.address = addressText();
+    request.option = CB_Update_Options->currentIndex();
+    request.readBack = CB_Update_Option_Read_Back->isChecked();
 
-    // The boxes come after the busy state has ended, so they take input and show the normal cursor.
-    switch (report) {
-    case Report::None:
-        break;
-    case Report::General:
-        Messages::generalError(text);
-        break;
-    case Report::NoPermission:
-        Messages::error(text);
-        break;
-    case Report::NotFound:
-        Messages::warning(m_state.Text(BootTexts::DeviceNotFound));
-        break;
-    case Report::BadAddress:
-        Messages::error(m_state.Text(BootTexts::CheckAddress));
-        break;
+    UpdateOperation::Hooks hooks = m_hooks;
+    hooks.duringCheck = [] { QCoreApplication::processEvents(); };
+    qint64 shown = -1;
+    hooks.updaterRunning = [this, &shown](qint64 elapsedMs) {
+        if (elapsedMs / 1000 != shown) {
+            shown = elapsedMs / 1000;
+            setStatus(AddedTexts::UpdaterRunning, shown);
+        }
+        QCoreApplication::processEvents();
+    };
+    {
+        Busy busy(*this);
+        setStatus(AddedTexts::CheckingDevice, 0);
+        QCoreApplication::processEvents();
+        m_outcome = UpdateOperation::handOff(request, hooks);
     }
+    m_pingRes = m_outcome.answered                                           ? ReachabilityCheck::Answered
+                : m_outcome.failure == UpdateOperation::Failure::NotAnswered ? ReachabilityCheck::NotAnswered
+                                                                             : ReachabilityCheck::NoStatus;
+    if (m_outcome.answered) {
+        m_state.LastIpAddress = addressText();
+        m_state.UpdateOption = request.option;
+        m_state.ReadBack = request.readBack;
+    }
+    const qint64 seconds = (m_outcome.updaterMs + 500) / 1000;
+    if (m_outcome.launch.state == LaunchResult::State::NotStarted)
+        L_Status->clear();
+    else if (m_outcome.ok())
+        setStatus(AddedTexts::StatusDone, seconds);
+    else if (m_outcome.failure == UpdateOperation::Failure::StillRunning)
+        setStatus(AddedTexts::StatusStillRunning, seconds);
+    else
+        setStatus(AddedTexts::StatusFailed, seconds);
+    // The boxes come after the busy state has ended, so they take input and show the normal cursor.
+    present(m_outcome, m_state);
 }

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "EchoClient.h"
-#include "ReachabilityCheck.h"
+#include "UpdateOperation.h"
 
 #include <QDialog>
 #include <memory>
@@ -14,15 +14,10 @@ class QComboBox;
 class QLabel;
 class QLineEdit;
 
-// Text indices of the update dialog's messages.
-namespace BootTexts {
-inline constexpr int DeviceNotFound = 1036; // "Device Not Found!"
-inline constexpr int CheckAddress = 1037;   // "Error!!! Check the Ip Address"
-} // namespace BootTexts
-
 // "Update Device by Ethernet (UDP)": the last step of an update. The user types the converter's
-// address and picks what to load; the update button checks that the address answers echo requests,
-// remembers the choices, writes the update script and runs the maker's updater.
+// address and picks what to load; the update button hands them to the update operation (reachability
+// check, script, updater, history) and presents what came of it. While it runs, the dialog shows what
+// it is doing and for how long, its controls disabled; a successful check remembers the choices.
 class TFBoot : public QDialog {
     Q_OBJECT
 public:
@@ -35,19 +30,23 @@ public:
     void Set_Lang();
     // Prepares the controls; runs on every showing.
     void FormShow();
-    // The reachability check of the four edits' address (see ReachabilityCheck).
-    bool Send_Ping();
-    int ping_res() const { return m_check.ping_res; }
+    // Status of the last check: ReachabilityCheck::PingStatus.
+    int ping_res() const { return m_pingRes; }
     void Btn_UpdateClick();
-    // Writes the update script from the edits, the option and the read-back box. Throws FileError.
-    void Compile_XML_Parameter_New_Boot();
 
     // The four edits' texts joined with ".".
     QString addressText() const;
 
-    // Replaces the ICMP echo client (tests hand in a fake); the check keeps its clock.
+    // Replaces the ICMP echo client (tests hand in a fake).
     void setEchoClient(std::unique_ptr<EchoClient> client);
-    ReachabilityCheck& reachability() { return m_check; }
+    // The operation's clocks, bound and launcher; tests shorten the waits here.
+    UpdateOperation::Hooks& hooks() { return m_hooks; }
+    // The outcome of the last update button press.
+    const UpdateOperation::Outcome& lastOutcome() const { return m_outcome; }
+
+    // Shows an outcome of the update operation as the windows do: its text in a box whose icon says
+    // how bad it is (a file error in the general error box), nothing for images that were written.
+    static void present(const UpdateOperation::Outcome& outcome, const AppState& state);
 
     // True while the check or the updater runs: the window then paints but takes no input.
     bool isBusy() const { return m_busy; }
@@ -63,17 +62,13 @@ private:
     friend class Busy;
 
     void FormCreate();
-    // Runs the hand-off after a successful check; returns the general error to show, if any.
-    QString handOff();
+    void setStatus(int textIndex, qint64 seconds);
 
     AppState& m_state;
-    // The client behind a forwarding reference, so a replacement reaches the check.
-    class ClientSlot : public EchoClient {
-    public:
-        std::unique_ptr<EchoClient> client;
-        EchoResult echo(const QString& address) override { return client->echo(address); }
-    } m_client;
-    ReachabilityCheck m_check;
+    std::unique_ptr<EchoClient> m_echo; // null: the operation's ICMP client
+    UpdateOperation::Hooks m_hooks;
+    UpdateOperation::Outcome m_outcome;
+    int m_pingRes = 0;
     bool m_busy = false;
 
     QWidget* P_Title;
@@ -87,6 +82,7 @@ private:
     QLabel* L_Update_Option;
     QComboBox* CB_Update_Options;
     QCheckBox* CB_Update_Option_Read_Back;
+    QLabel* L_Status;
     LbButton* Btn_Cancel;
     LbButton* Btn_Update;
 };

@@ -57,7 +57,7 @@ constexpr OperationChild OperationChildren[] = {
 // clang-format on
 
 void leaf(QXmlStreamWriter& w, const char* name, const QString& text) {
-    w.writeTextElement(QLatin1String(name), Xml::xmlSafe(text));
+    Xml::writeTextElement(w, QLatin1String(name), text);
 }
 
 QString nativeAbsolute(const QString& path) {
@@ -96,7 +96,31 @@ void operation(QXmlStreamWriter& w, const Input& in, FileKind kind, bool last) {
 
 } // namespace
 
+std::optional<QString> uncarriedCharacter(const QString& path) {
+    for (qsizetype i = 0; i < path.size(); ++i) {
+        const char16_t c = path.at(i).unicode();
+        bool carried = c >= 0x20 || c == u'\t' || c == u'\n' || c == u'\r';
+        if (c == 0xFFFE || c == 0xFFFF)
+            carried = false;
+        if (QChar::isHighSurrogate(c)) {
+            carried = i + 1 < path.size() && path.at(i + 1).isLowSurrogate();
+            if (carried)
+                ++i;
+        } else if (QChar::isLowSurrogate(c)) {
+            carried = false;
+        }
+        if (!carried)
+            return QStringLiteral("U+%1").arg(QString::number(int(c), 16).toUpper(), 4, QLatin1Char('0'));
+    }
+    return std::nullopt;
+}
+
 QByteArray build(const Input& in) {
+    for (const QString& path : {in.masterFolder, in.configPath}) {
+        if (const std::optional<QString> c = uncarriedCharacter(path))
+            throw FileError(QStringLiteral("The update script cannot name the folder %1: it holds the character %2.")
+                                .arg(QDir::toNativeSeparators(path), *c));
+    }
     QByteArray bytes;
     QXmlStreamWriter w(&bytes);
     Xml::prepareWriter(w);

@@ -45,14 +45,17 @@ Command command(const QString& updater) {
     return c;
 }
 
-Outcome run(const QString& updater, int timeoutMs, const std::function<void()>& betweenPolls) {
+Outcome run(const QString& updater, LaunchRequest request, const Launcher& launcher) {
     Outcome out;
     const Command c = command(updater);
     if (!c.error.isEmpty()) {
         out.error = c.error;
         return out;
     }
-    out.launch = startProgram(c.program, c.arguments, false, timeoutMs, betweenPolls);
+    request.program = c.program;
+    request.arguments = c.arguments;
+    request.workingFolder = QFileInfo(updater).absolutePath();
+    out.launch = launcher ? launcher(request) : startAndPoll(request);
     if (out.launch.state == LaunchResult::State::NotStarted) {
         QString why = out.launch.error;
         if (!QFileInfo::exists(updater))

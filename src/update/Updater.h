@@ -26,12 +26,17 @@ struct Command {
 };
 Command command(const QString& updater);
 
-// Runs the command and waits up to `timeoutMs` for it (see startProgram). `error` is empty when it ran;
-// otherwise it names the updater and the reason, ready for the user.
+// Starts a program and waits for it; startAndPoll, or a stand-in of a test.
+using Launcher = std::function<LaunchResult(const LaunchRequest&)>;
+
+// Runs the command in the updater's own folder (an updater may open its script relative to it) and
+// waits up to `request.timeoutMs` for it; `request` gives the wait, the polls and the late end, its
+// program and arguments are filled in here. `error` is empty when it ran; otherwise it names the
+// updater and the reason, ready for the user.
 struct Outcome {
     LaunchResult launch;
     QString error;
 };
-Outcome run(const QString& updater, int timeoutMs = WaitMs, const std::function<void()>& betweenPolls = {});
+Outcome run(const QString& updater, LaunchRequest request, const Launcher& launcher = {});
 
 } // namespace Updater

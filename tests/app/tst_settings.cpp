@@ -1,9 +1,10 @@
 // SPDX-License-Identifier: MIT
 #include "app/AppState.h"
 #include "app/SettingsFile.h"
-#include "common/AwkwardValues.h"
+#include "support/AwkwardValues.h"
 #include "common/FileError.h"
-#include "common/NodeFiles.h"
+#include "support/NodeFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -258,7 +259,7 @@ private Q_SLOTS:
         out.LastIpAddress = value + QStringLiteral("ip");
         out.LanguageName = QStringLiteral("lang") + value;
         SettingsFile::Save_Setting(out);
-        const QByteArray first = NodeFiles::contents(SettingsFile::filePath(out));
+        const QByteArray first = TestSupport::readFile(SettingsFile::filePath(out));
 
         AppState in = dirtyState(dir.path());
         SettingsFile::Read_Setting(in);
@@ -268,7 +269,7 @@ private Q_SLOTS:
         QVERIFY(!in.EnableInternet && !in.EnableUpdate && !in.EnableJumpFieldTables && !in.DoubleClickAutoSize);
 
         SettingsFile::Save_Setting(in);
-        QCOMPARE(NodeFiles::contents(SettingsFile::filePath(in)), first);
+        QCOMPARE(TestSupport::readFile(SettingsFile::filePath(in)), first);
     }
 
     // Whatever stands in the place of the settings file, reading it never blocks and gives the defaults;
@@ -302,14 +303,14 @@ private Q_SLOTS:
         else if (kind == "dir")
             made = QDir().mkdir(path);
         else if (kind == "large")
-            made = NodeFiles::writeFile(path, fullFile()) && NodeFiles::makeSparseFile(path, 17 << 20);
+            made = TestSupport::writeFile(path, fullFile()) && NodeFiles::makeSparseFile(path, 17 << 20);
         else if (kind == "doctype")
-            made = NodeFiles::writeFile(path, "<!DOCTYPE C [<!ENTITY n \"Alpha\">]>" +
+            made = TestSupport::writeFile(path, "<!DOCTYPE C [<!ENTITY n \"Alpha\">]>" +
                                                   replaced(fullFile(), ">Alpha<", ">&n;<"));
         else if (kind == "attributes")
-            made = NodeFiles::writeFile(path, replaced(fullFile(), "<lastproj>", "<lastproj" + attributes(5000) + ">"));
+            made = TestSupport::writeFile(path, replaced(fullFile(), "<lastproj>", "<lastproj" + attributes(5000) + ">"));
         else if (kind == "link")
-            made = NodeFiles::writeFile(elsewhere, fullFile()) && NodeFiles::makeLink(elsewhere, path);
+            made = TestSupport::writeFile(elsewhere, fullFile()) && NodeFiles::makeLink(elsewhere, path);
         VERIFY_MADE(made);
         const QString kindBefore = NodeFiles::kindOf(path);
 
@@ -334,7 +335,7 @@ private Q_SLOTS:
         }
         QCOMPARE(NodeFiles::kindOf(path), kind == "link" || !saveError.isEmpty() ? kindBefore : "file");
         if (kind == "link")
-            QVERIFY(NodeFiles::contents(elsewhere).contains("<projectname>Saved</projectname>"));
+            QVERIFY(TestSupport::readFile(elsewhere).contains("<projectname>Saved</projectname>"));
     }
 
     void failedSaveThrows() {

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
-#include "common/NodeFiles.h"
 #include "language/TextCatalogue.h"
+#include "support/NodeFiles.h"
 #include "support/TestFiles.h"
 
 #include <QDir>
@@ -12,6 +12,7 @@
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,10 +39,7 @@ Run runCli(const QStringList& args) {
 
 using TestSupport::writeFile;
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
+using TestSupport::readFile;
 
 // A copy of the good configuration in `dir`/cfg: consistent files as the editors write them, with
 // an overlap, a run beyond the last byte and a repeated variable name (warnings, not errors).
@@ -114,6 +112,14 @@ private Q_SLOTS:
         QTest::newRow("check") << QStringList{"check", "-h"} << "Usage: tessaro-cli check CONFIG_FOLDER";
         QTest::newRow("dump") << QStringList{"dump", "--help"}
                               << "Usage: tessaro-cli dump [--json] CONFIG_FOLDER | BANK1 BANK2";
+        // The argument names whole, however long beside the options.
+        QTest::newRow("check: argument") << QStringList{"check", "--help"}
+                                         << "\n  CONFIG_FOLDER The configuration's folder.\n";
+        QTest::newRow("dump: arguments") << QStringList{"dump", "--help"}
+                                         << "\n  CONFIG_FOLDER | BANK1 BANK2 A configuration's folder, or the two "
+                                            "image files.\n";
+        QTest::newRow("build: what a kill leaves")
+            << QStringList{"build", "--help"} << "only a power loss\nor kill in the instant between the two renames";
     }
 
     // A good configuration: built, checked, and read back from its images with every value typed.
@@ -290,6 +296,195 @@ private Q_SLOTS:
         QVERIFY2(!QFileInfo::exists(cfg + "/bin"), "an image was written");
     }
 
+    // Nothing is written through a symbolic link in the place of an image or of the images' folder: a
+    // configuration folder from someone else could otherwise overwrite any file of the user.
+    void buildRefusesLinks_data() {
+        QTest::addColumn<QString>("link"); // relative to the configuration folder
+        QTest::newRow("bank1.bin") << "bin/bank1.bin";
+        QTest::newRow("bank2.bin") << "bin/bank2.bin";
+        QTest::newRow("bin") << "bin";
+    }
+    void buildRefusesLinks() {
+        QFETCH(QString, link);
+        QTemporaryDir dir;
+        const QString cfg = goodConfiguration(dir);
+        const QString victim =
+            dir.filePath(link == "bin" ? QStringLiteral("elsewhere") : QStringLiteral("precious.txt"));
+        if (link == "bin")
+            QVERIFY(QDir().mkdir(victim));
+        else
+            QVERIFY(writeFile(victim, "precious") && QDir().mkdir(cfg + "/bin"));
+        QVERIFY(NodeFiles::makeLink(victim, cfg + "/" + link));
+
+        const Run r = runCli({"build", cfg});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(cfg + "/" + link) && r.err.contains("symbolic link"), qPrintable(r.err));
+        QVERIFY(r.out.isEmpty());
+        if (link == "bin") {
+            QCOMPARE(QDir(victim).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
+        } else {
+            QCOMPARE(readFile(victim), QByteArray("precious"));
+            QCOMPARE(QDir(cfg + "/bin").entryList(QDir::NoDotAndDotDot | QDir::Files | QDir::Hidden),
+                     QStringList{QFileInfo(link).fileName()});
+        }
+    }
+
+    // A full disk while an image is written: the system's reason, both old images kept, no temporary file
+    // left behind. A tmpfs too small for bank2.bin, mounted in a mount namespace of its own.
+    void buildSaysWhyTheDiskIsFull() {
+        QTemporaryDir dir;
+        const QString cfg = goodConfiguration(dir);
+        const QString mount = dir.filePath("small");
+        QVERIFY(QDir().mkdir(mount));
+        const QString script = QStringLiteral("mount -t tmpfs -o size=16k tessaro-test \"$1\" || exit 99; "
+                                              "printf old1 > \"$1/bank1.bin\"; printf old2 > \"$1/bank2.bin\"; "
+                                              "\"$2\" build --out \"$1\" \"$3\"; rc=$?; "
+                                              "cat \"$1/bank1.bin\" \"$1/bank2.bin\"; ls -A \"$1\" >&2; exit $rc");
+        QProcess q;
+        q.start("unshare", {"-m", "--propagation", "private", "sh", "-c", script, "sh", mount, TESSARO_CLI, cfg});
+        if (!q.waitForStarted(10000))
+            QSKIP("unshare is not available here");
+        QVERIFY(q.waitForFinished(60000));
+        const QByteArray out = q.readAllStandardOutput();
+        const QString err = QString::fromUtf8(q.readAllStandardError());
+        if (q.exitCode() == 99 || err.startsWith("unshare"))
+            QSKIP(qPrintable("a tmpfs cannot be mounted in a namespace of its own here: " + err));
+        QCOMPARE(q.exitCode(), 1);
+        QCOMPARE(out, QByteArray("old1old2"));
+        QCOMPARE(err.trimmed(), "tessaro-cli build: Cannot write the file " + mount +
+                                    "/bank2.bin: No space left on device\nbank1.bin\nbank2.bin");
+    }
+
+    // An image whose file already holds its bytes is left alone: not rewritten, not renamed.
+    void buildLeavesUnchangedImages() {
+        QTemporaryDir dir;
+        const QString cfg = goodConfiguration(dir);
+        QCOMPARE(runCli({"build", cfg}).exitCode, 0);
+        struct stat before1 {
+        }, before2{}, after1{}, after2{};
+        QCOMPARE(::stat(qPrintable(cfg + "/bin/bank1.bin"), &before1), 0);
+        QCOMPARE(::stat(qPrintable(cfg + "/bin/bank2.bin"), &before2), 0);
+
+        // A new device name changes bank1.bin only.
+        QByteArray parGen = readFile(cfg + "/ParGen.xml");
+        QVERIFY(parGen.contains("KV210-Halle-3"));
+        QVERIFY(writeFile(cfg + "/ParGen.xml", parGen.replace("KV210-Halle-3", "KV210-Halle-4")));
+        const Run r = runCli({"build", cfg});
+        QCOMPARE(r.exitCode, 0);
+        QVERIFY2(QString::fromUtf8(r.out).endsWith("/bin/bank2.bin  8303 bytes (unchanged)\n"), r.out.constData());
+        QCOMPARE(::stat(qPrintable(cfg + "/bin/bank1.bin"), &after1), 0);
+        QCOMPARE(::stat(qPrintable(cfg + "/bin/bank2.bin"), &after2), 0);
+        QVERIFY(after1.st_ino != before1.st_ino);
+        QCOMPARE(after2.st_ino, before2.st_ino);
+        QCOMPARE(after2.st_ctim.tv_nsec, before2.st_ctim.tv_nsec);
+    }
+
+    // A folder that cannot be entered is said once, not as a read error and a missing file at once. The
+    // command runs as root without the capabilities that pass over permissions.
+    void checkOfAFolderThatCannotBeEntered() {
+        QTemporaryDir dir;
+        const QString cfg = goodConfiguration(dir);
+        QVERIFY(QFile::setPermissions(cfg, QFileDevice::Permissions()));
+        QProcess p;
+        p.start("setpriv", {"--inh-caps=-all", "--bounding-set=-dac_override,-dac_read_search",
+                            QStringLiteral(TESSARO_CLI), "check", cfg});
+        if (!p.waitForStarted(10000))
+            QSKIP("setpriv is not available here");
+        QVERIFY(p.waitForFinished(60000));
+        QFile::setPermissions(cfg, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        if (err.startsWith("setpriv"))
+            QSKIP(qPrintable("capabilities cannot be dropped here: " + err));
+        QCOMPARE(p.exitCode(), 1);
+        QCOMPARE(p.readAllStandardOutput(), QByteArray());
+        QCOMPARE(err,
+                 "tessaro-cli check: the configuration folder \"" + cfg + "\" cannot be entered: Permission denied\n");
+    }
+
+    // Paths and file texts reach the terminal with their control characters escaped: a folder named with
+    // ESC [31m must not turn the terminal red.
+    void pathsAreShownEscaped() {
+        QTemporaryDir dir;
+        const QString cfg = goodConfiguration(dir);
+        const QString red = dir.filePath(QStringLiteral("red\u001b[31m\u009b1m"));
+        QVERIFY(QDir().rename(cfg, red));
+        QVERIFY(writeFile(red + "/OPC_UA_Server.xml", "<OPC_UA_Server>"));
+        for (const QStringList& args : {QStringList{"build", red}, QStringList{"check", red}, QStringList{"dump", red},
+                                        QStringList{"build", red + "/none"}}) {
+            const Run r = runCli(args);
+            QCOMPARE(r.exitCode, 1);
+            const QString all = QString::fromUtf8(r.out) + r.err;
+            QVERIFY2(all.contains("red\\x1b[31m\\x9b1m"), qPrintable(args.join(' ') + ": " + all));
+            QVERIFY2(!all.contains(QChar(0x1b)) && !all.contains(QChar(0x9b)), qPrintable(args.join(' ')));
+        }
+    }
+
+    // bank2.bin's strings are read only where the builder lays them out, one after the other: an image
+    // whose every name address points at one long string gives one problem per address, not the string
+    // once per variable; and addresses inside another string, or counts beyond the entries that hold
+    // data, are named.
+    void dumpChecksTheStringLayout_data() {
+        QTest::addColumn<QString>("edit");
+        QTest::addColumn<QString>("problem");
+        QTest::newRow("a name inside another") << "name"
+                                               << "Add_Name of variable 1 is 0x00082050; the strings lie one "
+                                                  "after the other, so it must be 0x0008205A";
+        QTest::newRow("Add_NTP inside a string") << "ntp"
+                                                 << "Add_NTP is 0x00082043; the strings lie one after the "
+                                                    "other, so it must be 0x00082041";
+        QTest::newRow("count beyond the data") << "count"
+                                               << "Uplink_Count is 4, but only the first 2 entries hold data";
+        QTest::newRow("every name one long string") << "long"
+                                                    << "Add_Name of variable 1999 is 0x00089D11";
+    }
+    void dumpChecksTheStringLayout() {
+        QFETCH(QString, edit);
+        QFETCH(QString, problem);
+        QTemporaryDir dir;
+        const QString cfg = goodConfiguration(dir);
+        QCOMPARE(runCli({"build", cfg}).exitCode, 0);
+        QByteArray bank2 = readFile(cfg + "/bin/bank2.bin");
+        const auto put32 = [&](qsizetype at, quint32 v) {
+            for (int i = 0; i < 4; ++i)
+                bank2[at + i] = char(v >> (8 * i));
+        };
+        const auto get32 = [&](qsizetype at) {
+            quint32 v = 0;
+            for (int i = 0; i < 4; ++i)
+                v |= quint32(quint8(bank2[at + i])) << (8 * i);
+            return v;
+        };
+        constexpr qsizetype opc = 8192;
+        if (edit == "name") {
+            put32(opc + 16 + 16 + 12, get32(opc + 16 + 12) + 2); // variable 1 into variable 0's name
+        } else if (edit == "ntp") {
+            put32(opc + 8, get32(opc + 8) + 2);
+        } else if (edit == "count") {
+            bank2[80] = 4;
+        } else {
+            // 2000 variables, every name address at one string of 61000 bytes.
+            constexpr int n = 2000;
+            const quint32 e = 0x82000 + 16 + 16 * n;
+            bank2.truncate(opc + 16);
+            bank2[opc + 2] = char(n & 0xFF);
+            bank2[opc + 3] = char(n >> 8);
+            put32(opc + 8, e);
+            for (int i = 0; i < n; ++i) {
+                QByteArray record(16, '\0');
+                bank2 += record;
+                put32(opc + 16 + 16 * i + 12, e + 1);
+            }
+            bank2 += '\0' + QByteArray(61000, 'a') + '\0';
+        }
+        QVERIFY(writeFile(cfg + "/bin/bank2.bin", bank2));
+
+        const Run r = runCli({"dump", cfg});
+        QCOMPARE(r.exitCode, 1);
+        QVERIFY2(r.err.contains(problem), qPrintable(r.err.left(2000)));
+        // A line or two per variable at most (on a failing reader: the string once per variable, 122 MB).
+        QVERIFY2(r.out.size() + r.err.size() < 1000000, qPrintable(QString::number(r.out.size() + r.err.size())));
+    }
+
     // An image that does not hold together: one line per inconsistency on stderr, and exit 1.
     void dumpReportsInconsistency() {
         QTemporaryDir dir;
@@ -414,7 +609,7 @@ private Q_SLOTS:
         if (kind == "fifo")
             QCOMPARE(fromFifo, expected);
         if (kind == "link")
-            QCOMPARE(NodeFiles::contents(aside), expected);
+            QCOMPARE(TestSupport::readFile(aside), expected);
     }
 
     // A full disk, a full device as the standard output: the message says so and the old file stays whole.

@@ -1,13 +1,14 @@
 // SPDX-License-Identifier: MIT
-#include "common/AwkwardValues.h"
 #include "common/FileError.h"
 #include "common/MessageService.h"
-#include "common/NodeFiles.h"
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
 #include "common/TextFormat.h"
 #include "common/Xml.h"
 #include "common/XmlTree.h"
+#include "support/AwkwardValues.h"
+#include "support/NodeFiles.h"
+#include "support/TestFiles.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -20,6 +21,8 @@
 #include <sys/resource.h>
 
 using namespace NodeFiles;
+using TestSupport::writeFile;
+const auto contents = [](const QString& path) { return TestSupport::readFile(path); };
 
 namespace {
 

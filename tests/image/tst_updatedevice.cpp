@@ -4,13 +4,13 @@
 #include "common/MessageService.h"
 #include "image/ImageBuilder.h"
 #include "shell/TFTessaroFirmWare.h"
+#include "support/GuiSupport.h"
 
 #include <QApplication>
 #include <QDialog>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <memory>
 
 using namespace ImageTest;
@@ -49,11 +49,7 @@ class TestUpdateDevice : public QObject {
         return w;
     }
 
-    void clickUpdate(QWidget* w) {
-        auto* button = w->findChild<QPushButton*>(QStringLiteral("Btn_CreateBin"));
-        QVERIFY(button);
-        QTest::mouseClick(button, Qt::LeftButton);
-    }
+    static void clickUpdate(QWidget* w) { TestSupport::click(w, "Btn_CreateBin"); }
 
 private Q_SLOTS:
     void init() {
@@ -70,13 +66,10 @@ private Q_SLOTS:
         QDir(m_config + "/bin").removeRecursively(); // a missing bin folder is created
         // The update dialog opens over the images written.
         QString opened;
-        QTimer::singleShot(0, [&opened] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
-                opened = dialog->objectName();
-                dialog->reject();
-            }
+        TestSupport::clickAndDrive(w.get(), "Btn_CreateBin", [&opened](QDialog& dialog) {
+            opened = dialog.objectName();
+            dialog.reject();
         });
-        clickUpdate(w.get());
         QCOMPARE(opened, QStringLiteral("FBoot"));
         QVERIFY2(m_messages->entries().isEmpty(), qPrintable(m_messages->texts().join("; ")));
         ImageBuilder expected;
@@ -120,6 +113,48 @@ private Q_SLOTS:
         QVERIFY2(m_messages->lastText().contains("bank1.bin"), qPrintable(m_messages->lastText()));
         QCOMPARE(readAll(bin("bank1.bin")), QByteArray("old one"));
         QCOMPARE(readAll(bin("bank2.bin")), QByteArray("old two"));
+    }
+
+    // The active configuration's folder was removed behind the program's back: the update and the
+    // editors say that the configuration is gone, nothing is created in its place.
+    void configurationGone_data() {
+        QTest::addColumn<QString>("button");
+        QTest::newRow("Update Device UDP") << "Btn_CreateBin";
+        QTest::newRow("parameter editor") << "Btn_Prm_Gen";
+        QTest::newRow("uplink and downlink rules") << "Btn_LoRaWAN_Access";
+        QTest::newRow("OPC UA variables") << "Btn_OPC_UA_Server_Access";
+    }
+
+    void configurationGone() {
+        QFETCH(QString, button);
+        auto w = start("opcua");
+        QVERIFY(QDir(m_config).removeRecursively());
+        TestSupport::click(w.get(), qPrintable(button));
+        QCOMPARE(m_messages->entries().size(), 1);
+        QCOMPARE(m_messages->entries().first().icon, Messages::Icon::Error);
+        QCOMPARE(m_messages->lastText(),
+                 QStringLiteral("The configuration \"Plant\" no longer exists: its folder %1 is gone. Open another "
+                                "configuration or create a new one.")
+                     .arg(QDir::toNativeSeparators(m_config)));
+        QVERIFY(!QFileInfo::exists(m_config));
+    }
+
+    // A second configurator on the same program folder warns at start-up, naming the first; one on
+    // another folder, or after the first has gone, does not.
+    void secondInstanceWarns() {
+        auto first = start("opcua");
+        QVERIFY(m_messages->entries().isEmpty());
+        auto second = std::make_unique<TFTessaroFirmWare>(m_dir->path());
+        QCOMPARE(m_messages->entries().size(), 1);
+        QCOMPARE(m_messages->entries().first().icon, Messages::Icon::Warning);
+        QVERIFY2(m_messages->lastText().startsWith(QStringLiteral("Another Tessaro is already running")) &&
+                     m_messages->lastText().contains(QString::number(QCoreApplication::applicationPid())),
+                 qPrintable(m_messages->lastText()));
+        second.reset();
+        first.reset();
+        m_messages->clear();
+        auto again = std::make_unique<TFTessaroFirmWare>(m_dir->path());
+        QVERIFY2(m_messages->entries().isEmpty(), qPrintable(m_messages->texts().join('|')));
     }
 };
 

@@ -1,6 +1,6 @@
 // SPDX-License-Identifier: MIT
 #include "common/FileError.h"
-#include "common/NodeFiles.h"
+#include "support/NodeFiles.h"
 #include "language/TextCatalogue.h"
 #include "support/TestFiles.h"
 

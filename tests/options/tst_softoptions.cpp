@@ -2,10 +2,11 @@
 #include "app/AppState.h"
 #include "app/Product.h"
 #include "common/MessageService.h"
-#include "common/NodeFiles.h"
 #include "options/TFSoftOptions.h"
 #include "options/VersionCheck.h"
 #include "support/HttpTestServer.h"
+#include "support/NodeFiles.h"
+#include "support/TestFiles.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -39,10 +40,7 @@ enum class Flag { None, Own, Default };
 const QColor OwnColour(200, 0, 0);
 const QColor DefaultColour(0, 0, 200);
 
-bool writeFile(const QString& path, const QByteArray& bytes) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
-}
+using TestSupport::writeFile;
 
 bool writeBmp(const QString& path, const QColor& colour) {
     QImage image(16, 11, QImage::Format_RGB32);

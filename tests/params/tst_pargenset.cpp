@@ -1,8 +1,8 @@
 // SPDX-License-Identifier: MIT
 #include "ParamsTestUtil.h"
-#include "common/AwkwardValues.h"
+#include "support/AwkwardValues.h"
 #include "common/FileError.h"
-#include "common/NodeFiles.h"
+#include "support/NodeFiles.h"
 #include "common/ReadFile.h"
 #include "language/TextCatalogue.h"
 #include "params/LoRaRadio.h"

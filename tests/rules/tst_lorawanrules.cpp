@@ -4,6 +4,7 @@
 #include "language/TextCatalogue.h"
 #include "rules/LoRaWANSetAccess.h"
 #include "rules/RuleTable.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QFile>
@@ -14,15 +15,8 @@ using namespace LoRaWAN;
 
 namespace {
 
-QByteArray readAll(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeAll(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 // Rules written as "Enable|StartByte|...": the data columns in order.
 QList<Rule> rules(const QStringList& rows) {
@@ -50,11 +44,11 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("LoRaWAN_SetAccess.xml");
         saveRules(path, goldenRules());
-        QCOMPARE(readAll(path), readAll(kGolden));
+        QCOMPARE(readFile(path), readFile(kGolden));
         saveRules(path, goldenRules());
-        QCOMPARE(readAll(path), readAll(kGolden));
-        QCOMPARE(parseRules(readAll(kGolden), kGolden).uplink, goldenRules().uplink);
-        QCOMPARE(parseRules(readAll(kGolden), kGolden).downlink, goldenRules().downlink);
+        QCOMPARE(readFile(path), readFile(kGolden));
+        QCOMPARE(parseRules(readFile(kGolden), kGolden).uplink, goldenRules().uplink);
+        QCOMPARE(parseRules(readFile(kGolden), kGolden).downlink, goldenRules().downlink);
     }
 
     void valuesRoundTrip() {
@@ -104,7 +98,7 @@ private Q_SLOTS:
     void brokenFileNamesItself() {
         QTemporaryDir dir;
         const QString path = dir.filePath("LoRaWAN_SetAccess.xml");
-        QVERIFY(writeAll(path, "<LoRaWAN_Set_Access><LoRaWAN_Uplink>"));
+        QVERIFY(writeFile(path, "<LoRaWAN_Set_Access><LoRaWAN_Uplink>"));
         try {
             loadRules(path);
             QFAIL("no error");
@@ -145,7 +139,7 @@ private Q_SLOTS:
         QTemporaryDir dir;
         const QString path = dir.filePath("ParGen.xml");
         if (!pargen.isEmpty())
-            QVERIFY(writeAll(path, pargen));
+            QVERIFY(writeFile(path, pargen));
         const Settings s = readSettings(path);
         QCOMPARE(s.MaxPayloadSize, payload);
         QCOMPARE(s.FPortFixed, fixed);
@@ -245,7 +239,7 @@ private Q_SLOTS:
         const QString rulesFile = dir.filePath("LoRaWAN_SetAccess.xml");
         QCOMPARE(checkFiles(pargen, rulesFile, m_texts), QStringList());
         saveRules(rulesFile, {rules({"Y|0|1|N|N|N|||", "Y|0|50|N|N|N|||"}), rules({"Y|2000|1||"})});
-        QVERIFY(writeAll(pargen, "<Par_Gen><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>"));
+        QVERIFY(writeFile(pargen, "<Par_Gen><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>"));
         QCOMPARE(checkFiles(pargen, rulesFile, m_texts),
                  (QStringList{"Error row 2!! [LoraWAN Uplink] Number Byte must be between 0 and 49",
                               "Error row 1!! [LoraWAN Downlink] Start Byte must be between 0 and 1536"}));

@@ -5,6 +5,7 @@
 #include "rules/OpcUaTable.h"
 #include "rules/OpcUaVariables.h"
 #include "rules/RuleTable.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -15,15 +16,8 @@ using RulesTest::dump;
 
 namespace {
 
-QByteArray readFile(const QString& path) {
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
-
-bool writeFile(const QString& path, const QByteArray& data) {
-    QFile f(path);
-    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
-}
+using TestSupport::readFile;
+using TestSupport::writeFile;
 
 QString fixture(const char* name) {
     return QStringLiteral(TESSARO_FIXTURES "/rules/") + QLatin1String(name);

@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/FileError.h"
 #include "rules/PayloadCheck.h"
+#include "support/TestFiles.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -34,11 +35,8 @@ class TestPayloadCheck : public QObject {
     QString put(const QString& name, const QByteArray& content) {
         const QString path = m_dir.filePath(name);
         QFile::remove(path);
-        if (content != NoFile) {
-            QFile f(path);
-            if (!f.open(QIODevice::WriteOnly) || f.write(content) != content.size())
-                qFatal("cannot write %s", qPrintable(path));
-        }
+        if (content != NoFile && !TestSupport::writeFile(path, content))
+            qFatal("cannot write %s", qPrintable(path));
         return path;
     }
 

@@ -20,8 +20,8 @@ struct Floor {
     int level;
 };
 constexpr Floor Floors[] = {
-    {"common", 0},  {"language", 1}, {"app", 2},   {"params", 3}, {"update", 3},
-    {"options", 3}, {"rules", 4},    {"image", 5}, {"shell", 6},  {"cli", 6},
+    {"common", 0}, {"language", 1}, {"app", 2},    {"params", 3}, {"options", 3},
+    {"rules", 4},  {"image", 5},    {"update", 6}, {"shell", 7},  {"cli", 7},
 };
 
 int levelOf(const QString& folder) {

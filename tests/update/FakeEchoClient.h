@@ -3,6 +3,7 @@
 
 #include "update/EchoClient.h"
 #include "update/ReachabilityCheck.h"
+#include "update/UpdateOperation.h"
 
 #include <QList>
 #include <QStringList>
@@ -30,6 +31,13 @@ public:
     void attach(ReachabilityCheck& check) {
         check.now = [this] { return clock; };
         check.sleep = [this](int ms) { clock += ms; };
+    }
+
+    // The same for the update operation's check: the client and its clock.
+    void attach(UpdateOperation::Hooks& hooks) {
+        hooks.echo = this;
+        hooks.now = [this] { return clock; };
+        hooks.sleep = [this](int ms) { clock += ms; };
     }
 
     static EchoResult reply(int bytes = 1024) { return {EchoResult::Kind::Reply, bytes, QString()}; }

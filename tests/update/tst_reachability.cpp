@@ -23,14 +23,18 @@ int expectKind(const EchoResult& r, Kind kind) {
 
 } // namespace
 
+// Skips the test where namespaces are refused; otherwise the child has to end with ChildOk. A macro,
+// so the skip and the failure end the test function itself.
+#define CHECK_CHILD(...)                                                                                               \
+    do {                                                                                                               \
+        const int childStatus = (__VA_ARGS__);                                                                         \
+        if (childStatus == SystemTest::NoNamespace)                                                                    \
+            QSKIP("network namespaces are not permitted here (unshare -n refused)");                                   \
+        QCOMPARE(childStatus, ChildOk);                                                                                \
+    } while (false)
+
 class TestReachability : public QObject {
     Q_OBJECT
-
-    static void checkChild(int status) {
-        if (status == SystemTest::NoNamespace)
-            QSKIP("network namespaces are not permitted here (unshare -n refused)");
-        QCOMPARE(status, ChildOk);
-    }
 
 private Q_SLOTS:
     void sendPing_data() {
@@ -150,7 +154,7 @@ private Q_SLOTS:
 
     // 127.0.0.1 in a namespace that ignores echo requests stays silent for the whole timeout.
     void silentAddressGivesNoReply() {
-        checkChild(SystemTest::inOwnNetNamespace([] {
+        CHECK_CHILD(SystemTest::inOwnNetNamespace([] {
             IcmpEchoClient client;
             if (client.echo(QStringLiteral("127.0.0.1")).kind != Kind::Reply)
                 return ChildSetupFailed; // the namespace's loopback has to work first
@@ -162,7 +166,7 @@ private Q_SLOTS:
 
     // Where ping_group_range admits us, the unprivileged datagram socket does the work alone.
     void datagramSocketWithoutRawPermission() {
-        checkChild(SystemTest::inOwnNetNamespace([] {
+        CHECK_CHILD(SystemTest::inOwnNetNamespace([] {
             if (!SystemTest::writeNamespaceSysctl("/proc/sys/net/ipv4/ping_group_range", "0 2147483647"))
                 return ChildSetupFailed;
             SystemTest::DropCapability noRaw(CAP_NET_RAW);
@@ -176,7 +180,7 @@ private Q_SLOTS:
 
     // Neither socket may be opened: the check says so instead of blaming the address.
     void noSocketPermission() {
-        checkChild(SystemTest::inOwnNetNamespace([] {
+        CHECK_CHILD(SystemTest::inOwnNetNamespace([] {
             if (!SystemTest::writeNamespaceSysctl("/proc/sys/net/ipv4/ping_group_range", "1 0"))
                 return ChildSetupFailed;
             SystemTest::DropCapability noRaw(CAP_NET_RAW);

@@ -5,9 +5,12 @@
 #include "common/MessageService.h"
 #include "common/XmlTree.h"
 #include "shell/TFTessaroFirmWare.h"
+#include "support/GuiSupport.h"
 #include "support/SystemTestUtil.h"
+#include "support/TestFiles.h"
 #include "update/IcmpEchoClient.h"
 #include "update/TFBoot.h"
+#include "update/UpdateHistory.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -22,6 +25,8 @@
 #include <QTimer>
 #include <functional>
 
+using TestSupport::ModalDriver;
+
 using Kind = EchoResult::Kind;
 Q_DECLARE_METATYPE(QList<EchoResult>)
 Q_DECLARE_METATYPE(Messages::Icon)
@@ -30,13 +35,8 @@ namespace {
 
 const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
-void writeFile(const QString& path, const QByteArray& data, QFile::Permissions permissions = {}) {
-    QFile f(path);
-    QVERIFY2(f.open(QIODevice::WriteOnly), qPrintable(path));
-    f.write(data);
-    f.close();
-    if (permissions)
-        f.setPermissions(permissions);
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& data, QFile::Permissions permissions = {}) {
+    return TestSupport::writeFile(path, data) && (!permissions || QFile::setPermissions(path, permissions));
 }
 
 QByteArray readAll(const QString& path) {
@@ -44,8 +44,11 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-// A program folder with an active configuration, the default texts and a message recorder. The
-// updater stand-in copies the script it finds into a folder of its own and ends with `exitCode`.
+const QString Done = QStringLiteral("The update is done: the updater ended with status 0.");
+
+// A program folder with an active configuration (its images written), the firmware file, the default
+// texts and a message recorder. The updater stand-in copies the script it finds into a folder of its
+// own and ends with status 0, or as `extra` makes it.
 struct Env {
     QTemporaryDir dir;
     QTemporaryDir record;
@@ -59,16 +62,21 @@ struct Env {
             QDir().mkpath(f);
         Configurations::activate(state, QStringLiteral("Plant"));
         state.catalogue.Build_Default_Texts();
+        ok = writeFile(state.MasterFolder + QStringLiteral("/SimKV210.sim"), "firmware") &&
+             writeFile(state.ActiveConfigPath + QStringLiteral("/bin/bank1.bin"), "one") &&
+             writeFile(state.ActiveConfigPath + QStringLiteral("/bin/bank2.bin"), "two");
     }
+    bool ok = false;
 
     QString updater() const { return dir.filePath(QStringLiteral("Flashvane.exe")); }
     QString found() const { return record.filePath(QStringLiteral("found.xml")); }
 
-    void fakeUpdater(const QByteArray& extra = QByteArray()) {
-        writeFile(updater(),
-                  "#!/bin/sh\n" + extra + "\ncp \"${0%/*}/Flashvane.xml\" '" + QFile::encodeName(found()) +
-                      "'\nexit 0\n",
-                  Executable);
+    // Copies the script it finds, then runs `extra` (a sleep, an exit status).
+    [[nodiscard]] bool fakeUpdater(const QByteArray& extra = QByteArray()) {
+        return writeFile(updater(),
+                         "#!/bin/sh\ncp \"${0%/*}/Flashvane.xml\" '" + QFile::encodeName(found()) + "'\n" + extra +
+                             "\nexit 0\n",
+                         Executable);
     }
     bool updaterStarted() const { return QFile::exists(found()); }
 };
@@ -103,18 +111,6 @@ bool open(TFBoot& dlg) {
     return QTest::qWaitForWindowExposed(&dlg);
 }
 
-// Runs `drive` on the modal dialog as soon as it is up, then closes what it left open, so a failed
-// check inside cannot hang the test.
-void whenModal(std::function<void(QDialog*)> drive) {
-    QTimer::singleShot(0, [drive] {
-        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
-        QVERIFY2(dialog, "no modal dialog open");
-        drive(dialog);
-        if (dialog->isVisible())
-            dialog->reject();
-    });
-}
-
 // Counts the paint events of a window.
 class PaintCounter : public QObject {
 public:
@@ -136,7 +132,7 @@ class TestTFBoot : public QObject {
         auto client = std::make_unique<FakeEchoClient>();
         FakeEchoClient* raw = client.get();
         raw->script = std::move(script);
-        raw->attach(dlg.reachability());
+        raw->attach(dlg.hooks());
         dlg.setEchoClient(std::move(client));
         return raw;
     }
@@ -251,8 +247,8 @@ private Q_SLOTS:
         auto* options = child<QComboBox>(dlg, "CB_Update_Options");
         options->setCurrentIndex(2);
         const QString lng = env.state.LanguageFolder + QStringLiteral("/Deutsch.lng");
-        writeFile(lng, "\xEF\xBB\xBFSTR1002 = Gerät aktualisieren\r\nSTR1016 = Nur Firmware\r\n"
-                       "STR1020 = Jetzt aktualisieren\r\nSTR1034 = Ohne Aktualisierung schließen\r\n");
+        QVERIFY(writeFile(lng, "\xEF\xBB\xBFSTR1002 = Gerät aktualisieren\r\nSTR1016 = Nur Firmware\r\n"
+                               "STR1020 = Jetzt aktualisieren\r\nSTR1034 = Ohne Aktualisierung schließen\r\n"));
         env.state.catalogue.Read_Language_File(lng);
         dlg.Set_Lang();
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Gerät aktualisieren"));
@@ -343,13 +339,16 @@ private Q_SLOTS:
     void update_data() {
         QTest::addColumn<QList<EchoResult>>("echoes");
         QTest::addColumn<QString>("updater"); // "fake", "missing" or "windows" (no wine on the path)
-        QTest::addColumn<QString>("message"); // a part of the one message expected; empty: none
+        QTest::addColumn<QString>("message"); // a part of the one message expected
         QTest::addColumn<Messages::Icon>("icon");
         QTest::addColumn<bool>("remembered");
         QTest::addColumn<bool>("scriptWritten");
         const QList<EchoResult> answers{FakeEchoClient::reply()};
         const QString fake = QStringLiteral("fake");
-        QTest::newRow("device answers") << answers << fake << QString() << Messages::Icon::Error << true << true;
+        QTest::newRow("device answers") << answers << fake << Done << Messages::Icon::Information << true << true;
+        QTest::newRow("updater ends with 3")
+            << answers << QStringLiteral("exit 3") << QStringLiteral("the updater ended with status 3")
+            << Messages::Icon::Error << true << true;
         QTest::newRow("device silent") << QList<EchoResult>{FakeEchoClient::silence()} << fake
                                        << QStringLiteral("Device Not Found!") << Messages::Icon::Warning << false
                                        << false;
@@ -375,10 +374,13 @@ private Q_SLOTS:
         QFETCH(bool, remembered);
         QFETCH(bool, scriptWritten);
         Env env;
+        QVERIFY(env.ok);
         if (updater == QLatin1String("fake"))
-            env.fakeUpdater();
+            QVERIFY(env.fakeUpdater());
+        else if (updater.startsWith(QLatin1String("exit")))
+            QVERIFY(env.fakeUpdater(updater.toUtf8()));
         else if (updater == QLatin1String("windows"))
-            writeFile(env.updater(), QByteArray("MZ\x90\0\3\0", 6), Executable);
+            QVERIFY(writeFile(env.updater(), QByteArray("MZ\x90\0\3\0", 6), Executable));
         const QByteArray oldPath = qgetenv("PATH");
         if (updater == QLatin1String("windows"))
             qputenv("PATH", QFile::encodeName(env.record.path())); // no wine there
@@ -393,15 +395,11 @@ private Q_SLOTS:
         qputenv("PATH", oldPath);
 
         QCOMPARE(client->asked.first(), QStringLiteral("10.0.0.9"));
-        if (message.isEmpty()) {
-            QVERIFY2(env.messages.entries().isEmpty(), qPrintable(env.messages.texts().join('|')));
-        } else {
-            QCOMPARE(env.messages.entries().size(), 1);
-            QVERIFY2(env.messages.lastText().contains(message), qPrintable(env.messages.lastText()));
-            QCOMPARE(env.messages.entries().first().icon, icon);
-            if (updater == QLatin1String("missing"))
-                QVERIFY(env.messages.lastText().contains(QDir::toNativeSeparators(env.updater())));
-        }
+        QCOMPARE(env.messages.entries().size(), 1);
+        QVERIFY2(env.messages.lastText().contains(message), qPrintable(env.messages.lastText()));
+        QCOMPARE(env.messages.entries().first().icon, icon);
+        if (updater == QLatin1String("missing"))
+            QVERIFY(env.messages.lastText().contains(QDir::toNativeSeparators(env.updater())));
         if (remembered) {
             QCOMPARE(env.state.LastIpAddress, QStringLiteral("10.0.0.9"));
             QCOMPARE(env.state.UpdateOption, 1);
@@ -412,7 +410,7 @@ private Q_SLOTS:
             QCOMPARE(env.state.ReadBack, true);
         }
         QCOMPARE(QFile::exists(env.dir.filePath(QStringLiteral("Flashvane.xml"))), scriptWritten);
-        QCOMPARE(env.updaterStarted(), remembered && updater == QLatin1String("fake"));
+        QCOMPARE(env.updaterStarted(), remembered && (updater == QLatin1String("fake") || updater.startsWith(u"exit")));
         if (env.updaterStarted()) {
             // The updater found the whole script: the firmware alone, without read back.
             const Xml::Element root = Xml::loadExistingTree(env.found()).firstNodeAsRoot();
@@ -426,10 +424,54 @@ private Q_SLOTS:
         QVERIFY(!QGuiApplication::overrideCursor());
     }
 
+    // The bound passes with the updater still running: the user is told, the updater is left running,
+    // and the dialog is usable again; a second press meanwhile is refused by the update lock.
+    void boundPassesWhileTheUpdaterRuns() {
+        Env env;
+        QVERIFY(env.ok && env.fakeUpdater("sleep 1"));
+        TFBoot dlg(env.state);
+        QVERIFY(open(dlg));
+        fake(dlg, {FakeEchoClient::reply()});
+        dlg.hooks().waitMs = 200;
+        dlg.Btn_UpdateClick();
+        QCOMPARE(env.messages.entries().size(), 1);
+        QCOMPARE(env.messages.entries().first().icon, Messages::Icon::Warning);
+        QVERIFY2(env.messages.lastText().startsWith(QStringLiteral("The updater is still running after 0 s.")),
+                 qPrintable(env.messages.lastText()));
+        QCOMPARE(child<QLabel>(dlg, "L_Status")->text(), QStringLiteral("Updater still running after 0 s"));
+        QVERIFY(child(dlg, "Btn_Update")->isEnabled());
+
+        dlg.Btn_UpdateClick();
+        QCOMPARE(env.messages.entries().size(), 2);
+        QVERIFY2(env.messages.lastText().startsWith(QStringLiteral("Another update is running")),
+                 qPrintable(env.messages.lastText()));
+        const QString lock = env.dir.filePath(QStringLiteral("Flashvane.lock"));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFile::exists(lock), 10000); // released when the updater ends
+    }
+
+    // The dialog proposes the address of this configuration's last update, before the program-wide one.
+    void proposesTheLastUpdatesAddress() {
+        Env env;
+        QVERIFY(env.ok);
+        UpdateHistory::Record r;
+        r.when = QDateTime::currentDateTime();
+        r.address = QStringLiteral("10.4.5.6");
+        r.exitStatus = 0;
+        UpdateHistory::append(env.state.ActiveConfigPath, r);
+        env.state.LastIpAddress = QStringLiteral("10.1.1.1");
+        TFBoot dlg(env.state);
+        QVERIFY(open(dlg));
+        QCOMPARE(editTexts(dlg), (QStringList{"10", "4", "5", "6"}));
+        Configurations::activate(env.state, QStringLiteral("Other"));
+        dlg.hide();
+        QVERIFY(open(dlg));
+        QCOMPARE(editTexts(dlg), (QStringList{"10", "1", "1", "1"}));
+    }
+
     // Choices reach the next showing only through a successful check.
     void rememberedChoices() {
         Env env;
-        env.fakeUpdater();
+        QVERIFY(env.ok && env.fakeUpdater());
         TFBoot dlg(env.state);
         QVERIFY(open(dlg));
         FakeEchoClient* client = fake(dlg, {FakeEchoClient::reply()});
@@ -456,11 +498,12 @@ private Q_SLOTS:
         QCOMPARE(editTexts(dlg), (QStringList{"192", "168", "2", "205"}));
     }
 
-    // A script that cannot be written: the general error, and no updater on a stale script.
+    // A script that cannot be written (nor the lock beside it): the general error naming the program
+    // folder, and no updater on a stale script.
     void readOnlyProgramFolder() {
         Env env;
-        env.fakeUpdater();
-        writeFile(env.dir.filePath(QStringLiteral("Flashvane.xml")), "<old/>");
+        QVERIFY(env.ok && env.fakeUpdater());
+        QVERIFY(writeFile(env.dir.filePath(QStringLiteral("Flashvane.xml")), "<old/>"));
         TFBoot dlg(env.state);
         QVERIFY(open(dlg));
         fake(dlg, {FakeEchoClient::reply()});
@@ -472,8 +515,8 @@ private Q_SLOTS:
         }
         QFile::setPermissions(env.dir.path(), Executable);
         QCOMPARE(env.messages.entries().size(), 1);
-        QVERIFY2(env.messages.lastText().contains(
-                     QDir::toNativeSeparators(env.dir.filePath(QStringLiteral("Flashvane.xml")))),
+        QCOMPARE(env.messages.entries().first().icon, Messages::Icon::Error);
+        QVERIFY2(env.messages.lastText().contains(QDir::toNativeSeparators(env.dir.path() + QLatin1Char('/'))),
                  qPrintable(env.messages.lastText()));
         QVERIFY(!env.updaterStarted());
         QCOMPARE(readAll(env.dir.filePath(QStringLiteral("Flashvane.xml"))), QByteArray("<old/>"));
@@ -482,14 +525,14 @@ private Q_SLOTS:
     // The real echo client against 127.0.0.1 and the updater stand-in: the whole hand-off.
     void loopbackEndToEnd() {
         Env env;
-        env.fakeUpdater();
+        QVERIFY(env.ok && env.fakeUpdater());
         if (IcmpEchoClient().echo(QStringLiteral("127.0.0.1")).kind == Kind::NoPermission)
             QSKIP("no ICMP socket may be opened here");
         TFBoot dlg(env.state);
         QVERIFY(open(dlg));
         setAddress(dlg, QStringLiteral("127.0.0.1"));
         QTest::mouseClick(child(dlg, "Btn_Update"), Qt::LeftButton);
-        QVERIFY2(env.messages.entries().isEmpty(), qPrintable(env.messages.texts().join('|')));
+        QCOMPARE(env.messages.texts(), QStringList{Done});
         QCOMPARE(dlg.ping_res(), int(ReachabilityCheck::Answered));
         QVERIFY(env.updaterStarted());
         QStringList files;
@@ -506,7 +549,7 @@ private Q_SLOTS:
     // click, key and close request.
     void busyWhileCheckingAndWaiting() {
         Env env;
-        env.fakeUpdater("sleep 1");
+        QVERIFY(env.ok && env.fakeUpdater("sleep 1.5"));
         TFBoot dlg(env.state);
         QVERIFY(open(dlg));
         PaintCounter painted;
@@ -518,10 +561,17 @@ private Q_SLOTS:
             Qt::CursorShape cursor = Qt::ArrowCursor;
             int paints = 0;
             bool stayedOpen = false;
+            bool anyControlEnabled = true;
+            QString status;
         };
         auto look = [&] {
             Seen s;
             s.busy = dlg.isBusy();
+            s.status = child<QLabel>(dlg, "L_Status")->text();
+            s.anyControlEnabled = false;
+            for (const char* name :
+                 {"E_IP1", "E_IP4", "CB_Update_Options", "CB_Update_Option_Read_Back", "Btn_Cancel", "Btn_Update"})
+                s.anyControlEnabled = s.anyControlEnabled || child(dlg, QLatin1String(name))->isEnabled();
             if (const QCursor* c = QGuiApplication::overrideCursor())
                 s.cursor = c->shape();
             s.paints = painted.paints;
@@ -555,15 +605,23 @@ private Q_SLOTS:
                 QVERIFY(s.busy);
                 QCOMPARE(s.cursor, Qt::WaitCursor);
                 QVERIFY(s.stayedOpen);
+                QVERIFY(!s.anyControlEnabled);
             }
         }
+        // What it is doing, and for how long.
+        QCOMPARE(duringCheck.first().status, QStringLiteral("Checking the device..."));
+        QVERIFY2(duringWait.first().status.startsWith(QStringLiteral("Updater running: ")),
+                 qPrintable(duringWait.first().status));
+        QCOMPARE(duringWait.last().status, QStringLiteral("Updater running: 1 s"));
+        QCOMPARE(child<QLabel>(dlg, "L_Status")->text(), QStringLiteral("Update done (2 s)"));
+        QVERIFY(child(dlg, "Btn_Update")->isEnabled() && child(dlg, "Btn_Cancel")->isEnabled());
         // Each look asked for a repaint; the next one found it done.
         QVERIFY(duringCheck[1].paints > duringCheck[0].paints);
         QVERIFY(duringWait.last().paints > duringWait.first().paints);
         QVERIFY(dlg.isVisible());
         QVERIFY(!dlg.isBusy());
         QVERIFY(!QGuiApplication::overrideCursor());
-        QVERIFY(env.messages.entries().isEmpty());
+        QCOMPARE(env.messages.texts(), QStringList{Done});
     }
     // From the main window: "Update Device UDP" writes the images and opens the dialog; the updater
     // stand-in is started on a complete script naming both; closing the program keeps the address.
@@ -573,11 +631,13 @@ private Q_SLOTS:
         MessageRecorder messages;
         const QString config = program.filePath(QStringLiteral("PROJECTS/Plant"));
         QVERIFY(QDir().mkpath(config));
-        writeFile(program.filePath(QStringLiteral("Tessaro.xml")),
-                  "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+        QVERIFY(writeFile(program.filePath(QStringLiteral("Tessaro.xml")),
+                          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
+        QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("MASTER"))));
+        QVERIFY(writeFile(program.filePath(QStringLiteral("MASTER/SimKV210.sim")), "firmware"));
         const QString found = record.filePath(QStringLiteral("found.xml"));
-        writeFile(program.filePath(QStringLiteral("Flashvane.exe")),
-                  "#!/bin/sh\ncp \"${0%/*}/Flashvane.xml\" '" + QFile::encodeName(found) + "'\n", Executable);
+        QVERIFY(writeFile(program.filePath(QStringLiteral("Flashvane.exe")),
+                          "#!/bin/sh\ncp \"${0%/*}/Flashvane.xml\" '" + QFile::encodeName(found) + "'\n", Executable));
         if (IcmpEchoClient().echo(QStringLiteral("127.0.0.1")).kind == Kind::NoPermission)
             QSKIP("no ICMP socket may be opened here");
 
@@ -586,12 +646,11 @@ private Q_SLOTS:
         QVERIFY(QTest::qWaitForWindowExposed(w.get()));
         // The configuration goes through the three editors, each confirmed with OK.
         for (const char* step : {"Btn_Prm_Gen", "Btn_LoRaWAN_Access", "Btn_OPC_UA_Server_Access"}) {
-            whenModal([](QDialog* d) {
-                if (auto* poll = d->findChild<QLineEdit*>(QStringLiteral("E_NTP_Poll_Time")))
+            TestSupport::clickAndDrive(w.get(), step, [](QDialog& d) {
+                if (auto* poll = d.findChild<QLineEdit*>(QStringLiteral("E_NTP_Poll_Time")))
                     poll->setText(QStringLiteral("3600")); // the one value without a usable default
-                QTest::mouseClick(child(*d, "Btn_OK"), Qt::LeftButton);
+                QTest::mouseClick(child(d, "Btn_OK"), Qt::LeftButton);
             });
-            QTest::mouseClick(child(*w, QLatin1String(step)), Qt::LeftButton);
         }
         for (const char* file : {"ParGen.xml", "LoRaWAN_SetAccess.xml", "OPC_UA_Server.xml"})
             QVERIFY2(QFile::exists(config + QLatin1Char('/') + QLatin1String(file)), file);
@@ -599,16 +658,21 @@ private Q_SLOTS:
 
         TFBoot* boot = nullptr;
         int formType = -1;
-        whenModal([&](QDialog* d) {
-            boot = qobject_cast<TFBoot*>(d);
-            QVERIFY(boot);
+        bool stayedOpen = false;
+        TestSupport::clickAndDrive(w.get(), "Btn_CreateBin", [&](QDialog& d) {
+            boot = qobject_cast<TFBoot*>(&d);
+            if (!boot)
+                return;
             formType = boot->Form_Type;
             setAddress(*boot, QStringLiteral("127.0.0.1"));
             QTest::mouseClick(child(*boot, "Btn_Update"), Qt::LeftButton);
-            QVERIFY(boot->isVisible()); // still open after the updater ended
+            stayedOpen = boot->isVisible(); // still open after the updater ended
+            boot->reject();
         });
-        QTest::mouseClick(child(*w, "Btn_CreateBin"), Qt::LeftButton);
-        QVERIFY2(messages.entries().isEmpty(), qPrintable(messages.texts().join('|')));
+        QVERIFY(boot);
+        QVERIFY(stayedOpen);
+        QCOMPARE(messages.texts(), QStringList{Done});
+        messages.clear();
         QCOMPARE(formType, 1);
         QVERIFY(QFile::exists(config + QStringLiteral("/bin/bank1.bin")));
         QVERIFY(QFile::exists(config + QStringLiteral("/bin/bank2.bin")));
@@ -625,11 +689,11 @@ private Q_SLOTS:
         // Form_Type is set again before the next showing, and the updater now missing is reported.
         boot->Form_Type = 0;
         QFile::remove(program.filePath(QStringLiteral("Flashvane.exe")));
-        whenModal([&](QDialog* d) {
-            formType = static_cast<TFBoot*>(d)->Form_Type;
-            QTest::mouseClick(child(*d, "Btn_Update"), Qt::LeftButton);
+        TestSupport::clickAndDrive(w.get(), "Btn_CreateBin", [&](QDialog& d) {
+            formType = static_cast<TFBoot&>(d).Form_Type;
+            QTest::mouseClick(child(d, "Btn_Update"), Qt::LeftButton);
+            d.reject();
         });
-        QTest::mouseClick(child(*w, "Btn_CreateBin"), Qt::LeftButton);
         QCOMPARE(formType, 1);
         QCOMPARE(messages.entries().size(), 1);
         QVERIFY2(messages.lastText().contains(QStringLiteral("cannot be started")) &&
@@ -647,14 +711,13 @@ private Q_SLOTS:
         QTemporaryDir program;
         MessageRecorder messages;
         QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("PROJECTS/Plant"))));
-        writeFile(program.filePath(QStringLiteral("Tessaro.xml")),
-                  "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>");
+        QVERIFY(writeFile(program.filePath(QStringLiteral("Tessaro.xml")),
+                          "<Conf_Settings><lastproj><projectname>Plant</projectname></lastproj></Conf_Settings>"));
         auto w = std::make_unique<TFTessaroFirmWare>(program.path());
-        whenModal([](QDialog*) {});
-        QTest::mouseClick(child(*w, "Btn_CreateBin"), Qt::LeftButton);
+        TestSupport::clickAndDrive(w.get(), "Btn_CreateBin", [](QDialog& d) { d.reject(); });
         auto* boot = w->findChild<TFBoot*>();
         QVERIFY(boot);
-        writeFile(program.filePath(QStringLiteral("LANGUAGE/Deutsch.lng")), "STR1020 = Aktualisieren\r\n");
+        QVERIFY(writeFile(program.filePath(QStringLiteral("LANGUAGE/Deutsch.lng")), "STR1020 = Aktualisieren\r\n"));
         w->state().LanguageName = QStringLiteral("Deutsch");
         w->state().catalogue.Load_Language(w->state().LanguageFolder, w->state().LanguageName);
         w->Change_Language();

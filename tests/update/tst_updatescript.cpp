@@ -2,6 +2,7 @@
 #include "common/FileError.h"
 #include "common/XmlTree.h"
 #include "support/SystemTestUtil.h"
+#include "support/TestFiles.h"
 #include "update/UpdateScript.h"
 #include "update/Updater.h"
 
@@ -21,13 +22,8 @@ QByteArray readAll(const QString& path) {
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-void writeFile(const QString& path, const QByteArray& data, QFile::Permissions permissions = {}) {
-    QFile f(path);
-    QVERIFY(f.open(QIODevice::WriteOnly));
-    f.write(data);
-    f.close();
-    if (permissions)
-        f.setPermissions(permissions);
+[[nodiscard]] bool writeFile(const QString& path, const QByteArray& data, QFile::Permissions permissions = {}) {
+    return TestSupport::writeFile(path, data) && (!permissions || QFile::setPermissions(path, permissions));
 }
 
 const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
@@ -145,6 +141,67 @@ private Q_SLOTS:
                  QDir::toNativeSeparators(m_dir.filePath(QStringLiteral("PROJECTS/") + config + "/bin/bank1.bin")));
     }
 
+    // A character XML 1.0 cannot carry would be dropped from the path, naming another folder's images
+    // ("PlantX" for "Plant\x01X"): the script is refused instead. A carriage return is carried.
+    void pathsTheScriptCannotCarry_data() {
+        QTest::addColumn<QString>("config");
+        QTest::addColumn<QString>("refused"); // the character named; empty: written
+        QTest::newRow("U+0001") << QStringLiteral("Plant\x01X") << QStringLiteral("U+0001");
+        QTest::newRow("escape") << QStringLiteral("Plant\x1b[0m") << QStringLiteral("U+001B");
+        QTest::newRow("U+FFFE") << QStringLiteral("Plant") + QChar(0xFFFE) << QStringLiteral("U+FFFE");
+        QTest::newRow("lone surrogate") << QStringLiteral("Plant") + QChar(0xD800) << QStringLiteral("U+D800");
+        QTest::newRow("carriage return") << QStringLiteral("Plant\rX") << QString();
+        QTest::newRow("surrogate pair") << QStringLiteral("Plant \U0001F600") << QString();
+    }
+
+    void pathsTheScriptCannotCarry() {
+        QFETCH(QString, config);
+        QFETCH(QString, refused);
+        const Input in = input(0, true, config);
+        QCOMPARE(UpdateScript::uncarriedCharacter(in.configPath).value_or(QString()), refused);
+        if (!refused.isEmpty()) {
+            QVERIFY(UpdateScript::uncarriedCharacter(in.masterFolder + QChar(1)));
+            try {
+                UpdateScript::build(in);
+                QFAIL("a script naming another folder was built");
+            } catch (const FileError& e) {
+                QVERIFY2(e.message().contains(refused), qPrintable(e.message()));
+            }
+            return;
+        }
+        const QByteArray bytes = UpdateScript::build(in);
+        const Xml::Element bank1 = Xml::parseTree(bytes, QStringLiteral("script"))
+                                       .rootElement()
+                                       .firstChild(u"Operations")
+                                       .firstChild(u"Operation")
+                                       .nextSibling();
+        QCOMPARE(bank1.childText(u"Ope_FileName").value_or(QString()),
+                 QDir::toNativeSeparators(in.configPath + QStringLiteral("/bin/bank1.bin")));
+    }
+
+    // The updater runs in the program folder, whatever the caller's working folder: one that opens its
+    // script relative to it reads the script just written.
+    void updaterRunsInTheProgramFolder() {
+        QTemporaryDir program;
+        QTemporaryDir elsewhere;
+        const QString updater = Updater::updaterPath(program.path());
+        QVERIFY(writeFile(updater,
+                          "#!/bin/sh\npwd -P > \"${0%/*}/cwd.txt\"\ncat Flashvane.xml > \"${0%/*}/read.txt\"\n",
+                          Executable));
+        QVERIFY(TestSupport::writeFile(UpdateScript::scriptPath(program.path()), "<fresh/>"));
+        QVERIFY(TestSupport::writeFile(elsewhere.filePath(QStringLiteral("Flashvane.xml")), "<stale/>"));
+        const QString before = QDir::currentPath();
+        QVERIFY(QDir::setCurrent(elsewhere.path()));
+        LaunchRequest wait;
+        wait.timeoutMs = 60000;
+        const Updater::Outcome out = Updater::run(updater, wait);
+        QDir::setCurrent(before);
+        QCOMPARE(out.launch.state, LaunchResult::State::Ended);
+        QCOMPARE(QString::fromUtf8(TestSupport::readFile(program.filePath(QStringLiteral("cwd.txt")))).trimmed(),
+                 QFileInfo(program.path()).canonicalFilePath());
+        QCOMPARE(TestSupport::readFile(program.filePath(QStringLiteral("read.txt"))), QByteArray("<fresh/>"));
+    }
+
     void relativeFoldersBecomeAbsolute() {
         Input in = input(0, true);
         in.masterFolder = QStringLiteral("MASTER");
@@ -170,7 +227,7 @@ private Q_SLOTS:
         const QString script = UpdateScript::scriptPath(program.path());
         std::unique_ptr<SystemTest::DropCapability> noOverride;
         if (kind == QLatin1String("read-only")) {
-            writeFile(script, "<old/>");
+            QVERIFY(writeFile(script, "<old/>"));
             QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
             // Root writes anywhere; without this capability it meets the permission bits like anyone.
             noOverride = std::make_unique<SystemTest::DropCapability>(CAP_DAC_OVERRIDE);
@@ -219,10 +276,10 @@ private Q_SLOTS:
         QTemporaryDir bin;
         const QString updater = Updater::updaterPath(program.path());
         if (!content.isEmpty())
-            writeFile(updater, content, Executable);
+            QVERIFY(writeFile(updater, content, Executable));
         const QString wine = bin.filePath(QStringLiteral("wine"));
         if (wineOnPath)
-            writeFile(wine, "#!/bin/sh\nexit 0\n", Executable);
+            QVERIFY(writeFile(wine, "#!/bin/sh\nexit 0\n", Executable));
         const QByteArray oldPath = qgetenv("PATH");
         qputenv("PATH", QFile::encodeName(bin.path()));
         const Updater::Command c = Updater::command(updater);
@@ -262,8 +319,10 @@ private Q_SLOTS:
         QTemporaryDir program;
         const QString updater = Updater::updaterPath(program.path());
         if (!content.isEmpty())
-            writeFile(updater, content, executable ? Executable : QFile::ReadOwner | QFile::WriteOwner);
-        const Updater::Outcome out = Updater::run(updater, 60000);
+            QVERIFY(writeFile(updater, content, executable ? Executable : QFile::ReadOwner | QFile::WriteOwner));
+        LaunchRequest wait;
+        wait.timeoutMs = 60000;
+        const Updater::Outcome out = Updater::run(updater, wait);
         if (errorPart.isEmpty()) {
             QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
             QCOMPARE(out.launch.state, LaunchResult::State::Ended);

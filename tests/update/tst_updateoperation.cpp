@@ -1,0 +1,421 @@
+// SPDX-License-Identifier: MIT
+// The update operation without windows: outcome, lock, checks before the hand-off, history.
+#include "FakeEchoClient.h"
+#include "common/FileError.h"
+#include "common/XmlTree.h"
+#include "language/TextCatalogue.h"
+#include "support/SystemTestUtil.h"
+#include "support/TestFiles.h"
+#include "update/FolderLock.h"
+#include "update/UpdateHistory.h"
+#include "update/UpdateOperation.h"
+
+#include <QCoreApplication>
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLockFile>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
+#include <sys/wait.h>
+#include <unistd.h>
+
+using TestSupport::TempFolder;
+using UpdateOperation::Failure;
+
+namespace {
+
+const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+
+// A program folder with the firmware, a configuration whose images are written, an updater stand-in
+// that records its working folder and the script it finds, then runs `tail` (an exit, a sleep).
+struct Program {
+    TempFolder folder;
+    FakeEchoClient echo;
+    UpdateOperation::Hooks hooks;
+    bool ok = false;
+
+    explicit Program(const QString& config = QStringLiteral("PROJECTS/Plant")) {
+        ok = folder.write(QStringLiteral("MASTER/SimKV210.sim"), "firmware") &&
+             folder.write(config + QStringLiteral("/bin/bank1.bin"), "one") &&
+             folder.write(config + QStringLiteral("/bin/bank2.bin"), "two") && updater("exit 0");
+        echo.script = {FakeEchoClient::reply()};
+        echo.attach(hooks);
+        m_config = config;
+    }
+
+    [[nodiscard]] bool updater(const QByteArray& tail) const {
+        return folder.write(QStringLiteral("Flashvane.exe"),
+                            "#!/bin/sh\npwd -P > '" + QFile::encodeName(folder.path("cwd.txt")) +
+                                "'\ncp Flashvane.xml '" + QFile::encodeName(folder.path("found.xml")) + "'\n" + tail +
+                                "\n") &&
+               QFile::setPermissions(folder.path(QStringLiteral("Flashvane.exe")), Executable);
+    }
+
+    UpdateOperation::Request request(const QString& address = QStringLiteral("10.0.0.9"), int option = 0) const {
+        UpdateOperation::Request r;
+        r.configFolder = config();
+        r.programFolder = folder.path();
+        r.address = address;
+        r.option = option;
+        return r;
+    }
+    QString config() const { return folder.path(m_config); }
+    bool updaterRan() const { return folder.exists(QStringLiteral("found.xml")); }
+    QString foundAddress() const {
+        return Xml::loadExistingTree(folder.path(QStringLiteral("found.xml")))
+            .rootElement()
+            .childText(u"IP_Address_Dev")
+            .value_or(QString());
+    }
+
+private:
+    QString m_config;
+};
+
+QString english(const UpdateOperation::Outcome& out) {
+    return out.message([](int i) { return defaultText(i); });
+}
+
+QString sha256(const QByteArray& bytes) {
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// A child process that takes the update lock of `programFolder` and sleeps until it is killed.
+pid_t lockHolder(const QString& programFolder) {
+    int ready[2];
+    if (::pipe(ready) != 0)
+        return -1;
+    const pid_t pid = ::fork();
+    if (pid == 0) {
+        ::close(ready[0]);
+        const FolderLock::Taken taken = FolderLock::take(UpdateOperation::lockPath(programFolder));
+        const char c = taken.lock ? '1' : '0';
+        if (::write(ready[1], &c, 1) != 1)
+            ::_exit(1);
+        for (;;)
+            ::pause();
+    }
+    ::close(ready[1]);
+    char c = '0';
+    const bool took = ::read(ready[0], &c, 1) == 1 && c == '1';
+    ::close(ready[0]);
+    if (!took && pid > 0) {
+        ::kill(pid, SIGKILL);
+        ::waitpid(pid, nullptr, 0);
+        return -1;
+    }
+    return pid;
+}
+
+} // namespace
+
+class TestUpdateOperation : public QObject {
+    Q_OBJECT
+
+private Q_SLOTS:
+    void initTestCase() { QCoreApplication::setApplicationName(QStringLiteral("tst_updateoperation")); }
+
+    // The updater's exit status decides the outcome; the record keeps it with what was loaded.
+    void outcomeOfTheUpdater_data() {
+        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::addColumn<QString>("recorded");
+        QTest::newRow("status 0") << QByteArray("exit 0") << int(Failure::None)
+                                  << "The update is done: the updater ended with status 0."
+                                  << "0";
+        QTest::newRow("status 3") << QByteArray("exit 3") << int(Failure::UpdaterFailed)
+                                  << "The update failed: the updater ended with status 3. Its own window tells why; "
+                                     "update the converter again."
+                                  << "3";
+        QTest::newRow("crashed") << QByteArray("kill -9 $$") << int(Failure::UpdaterCrashed)
+                                 << "The update failed: the updater crashed. Update the converter again."
+                                 << "crashed";
+    }
+
+    void outcomeOfTheUpdater() {
+        QFETCH(QByteArray, tail);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        QFETCH(QString, recorded);
+        Program p;
+        QVERIFY(p.ok && p.updater(tail));
+        p.hooks.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(3, 20), Qt::UTC); };
+        const QString before = QDir::currentPath();
+        const UpdateOperation::Outcome out = UpdateOperation::handOff(p.request(), p.hooks);
+        QCOMPARE(QDir::currentPath(), before);
+        QCOMPARE(int(out.failure), failure);
+        QCOMPARE(english(out), message);
+        QVERIFY(out.answered);
+        // The updater ran in the program folder and found the script there.
+        QCOMPARE(QString::fromUtf8(p.folder.read(QStringLiteral("cwd.txt"))).trimmed(),
+                 QFileInfo(p.folder.path()).canonicalFilePath());
+        QCOMPARE(p.foundAddress(), QStringLiteral("10.0.0.9"));
+
+        const QList<UpdateHistory::Record> history = UpdateHistory::read(p.config());
+        QCOMPARE(history.size(), 1);
+        const UpdateHistory::Record& r = history.first();
+        QCOMPARE(r.when, QDateTime(QDate(2026, 12, 13), QTime(3, 20), Qt::UTC));
+        QCOMPARE(r.address, QStringLiteral("10.0.0.9"));
+        QCOMPARE(r.option, QStringLiteral("firmware+configuration"));
+        QVERIFY(r.readBack);
+        QCOMPARE(r.sha256Bank1, sha256("one"));
+        QCOMPARE(r.sha256Bank2, sha256("two"));
+        QCOMPARE(r.exitText(), recorded);
+    }
+
+    // The bound passes with the updater still running: it is told, not killed, and the program folder
+    // stays locked until the updater ends.
+    void boundPassesWithTheUpdaterRunning() {
+        Program p;
+        QVERIFY(p.ok && p.updater("sleep 1; exit 0"));
+        p.hooks.waitMs = 300;
+        QList<qint64> polls;
+        p.hooks.updaterRunning = [&polls](qint64 ms) { polls << ms; };
+        const UpdateOperation::Outcome out = UpdateOperation::handOff(p.request(), p.hooks);
+        QCOMPARE(out.failure, Failure::StillRunning);
+        QVERIFY2(english(out).startsWith(QStringLiteral("The updater is still running after 0 s.")),
+                 qPrintable(english(out)));
+        QVERIFY(!polls.isEmpty() && polls.last() >= 300);
+        QVERIFY(UpdateHistory::read(p.config()).last().stillRunning);
+        QCOMPARE(p.folder.read(QStringLiteral("Flashvane.running")).trimmed(), QByteArray::number(out.launch.pid));
+
+        const UpdateOperation::Outcome second = UpdateOperation::handOff(p.request(), p.hooks);
+        QCOMPARE(second.failure, Failure::Locked);
+        QVERIFY2(english(second).contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
+                 qPrintable(english(second)));
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
+        QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.running")));
+        QVERIFY(UpdateOperation::handOff(p.request(), p.hooks).failure == Failure::StillRunning);
+        QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
+    }
+
+    // Another process holds the lock: refused, naming it, and the script is left alone; once that
+    // process is killed, the next update takes the lock over.
+    void secondUpdateRefusedWhileLocked() {
+        Program p;
+        QVERIFY(p.ok);
+        QVERIFY(p.folder.write(QStringLiteral("Flashvane.xml"), "<theirs/>"));
+        const pid_t holder = lockHolder(p.folder.path());
+        QVERIFY(holder > 0);
+        const UpdateOperation::Outcome refused = UpdateOperation::handOff(p.request(), p.hooks);
+        ::kill(holder, SIGKILL);
+        ::waitpid(holder, nullptr, 0);
+        QCOMPARE(refused.failure, Failure::Locked);
+        QVERIFY2(english(refused).startsWith(QStringLiteral("Another update is running from this program folder: ")) &&
+                     english(refused).contains(QStringLiteral("process %1").arg(holder)),
+                 qPrintable(english(refused)));
+        QCOMPARE(p.folder.read(QStringLiteral("Flashvane.xml")), QByteArray("<theirs/>"));
+        QVERIFY(!p.updaterRan());
+        QVERIFY(UpdateHistory::read(p.config()).isEmpty());
+
+        const UpdateOperation::Outcome taken = UpdateOperation::handOff(p.request(), p.hooks);
+        QVERIFY2(taken.ok(), qPrintable(english(taken)));
+        QVERIFY(p.updaterRan());
+    }
+
+    // An updater that an earlier update (a command that has ended since) left running keeps the program
+    // folder closed to updates until it ends, although its starter's lock has gone with its process.
+    void updaterLeftRunningByAnEndedUpdate() {
+        Program p;
+        QVERIFY(p.ok);
+        QProcess earlier;
+        earlier.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        QVERIFY(earlier.waitForStarted());
+        const qint64 pid = earlier.processId();
+        QVERIFY(p.folder.write(QStringLiteral("Flashvane.running"), QByteArray::number(pid)));
+        const UpdateOperation::Outcome refused = UpdateOperation::handOff(p.request(), p.hooks);
+        earlier.kill();
+        QVERIFY(earlier.waitForFinished());
+        QCOMPARE(refused.failure, Failure::Locked);
+        QVERIFY2(english(refused).contains(
+                     QStringLiteral("the updater (process %1) that an earlier update left running").arg(pid)),
+                 qPrintable(english(refused)));
+        QVERIFY(!p.updaterRan());
+
+        const UpdateOperation::Outcome taken = UpdateOperation::handOff(p.request(), p.hooks);
+        QVERIFY2(taken.ok(), qPrintable(english(taken)));
+        QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.running")));
+    }
+
+    // What the script names must be there; the images-only option needs no firmware.
+    void filesBeforeTheHandOff_data() {
+        QTest::addColumn<QString>("remove");
+        QTest::addColumn<int>("option");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("named");
+        QTest::newRow("no firmware, firmware + configuration")
+            << "MASTER/SimKV210.sim" << 0 << int(Failure::FirmwareMissing) << "MASTER/SimKV210.sim";
+        QTest::newRow("no firmware, firmware")
+            << "MASTER/SimKV210.sim" << 1 << int(Failure::FirmwareMissing) << "MASTER/SimKV210.sim";
+        QTest::newRow("no firmware, configuration") << "MASTER/SimKV210.sim" << 2 << int(Failure::None) << "";
+        QTest::newRow("no bank2, configuration")
+            << "PROJECTS/Plant/bin/bank2.bin" << 2 << int(Failure::ImageMissing) << "PROJECTS/Plant/bin/bank2.bin";
+        QTest::newRow("no bank1, firmware") << "PROJECTS/Plant/bin/bank1.bin" << 1 << int(Failure::None) << "";
+    }
+
+    void filesBeforeTheHandOff() {
+        QFETCH(QString, remove);
+        QFETCH(int, option);
+        QFETCH(int, failure);
+        QFETCH(QString, named);
+        Program p;
+        QVERIFY(p.ok);
+        QVERIFY(QFile::remove(p.folder.path(remove)));
+        const UpdateOperation::Outcome out =
+            UpdateOperation::handOff(p.request(QStringLiteral("10.0.0.9"), option), p.hooks);
+        QCOMPARE(int(out.failure), failure);
+        QCOMPARE(p.updaterRan(), failure == int(Failure::None));
+        QCOMPARE(p.folder.exists(QStringLiteral("Flashvane.xml")), failure == int(Failure::None));
+        if (!named.isEmpty())
+            QVERIFY2(english(out).contains(QDir::toNativeSeparators(p.folder.path(named))), qPrintable(english(out)));
+        if (failure == int(Failure::FirmwareMissing))
+            QVERIFY(english(out).contains(QStringLiteral("\"Configuration\"")));
+    }
+
+    // The address is pinged and written in one form: decimal octets without leading zeros. An updater
+    // reading "010" as octal would otherwise go to .8.
+    void addressAsPinged_data() {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<QString>("written");
+        QTest::newRow("leading zero") << "192.168.2.010"
+                                      << "192.168.2.10";
+        QTest::newRow("zeros everywhere") << "010.000.02.007"
+                                          << "10.0.2.7";
+        QTest::newRow("plain") << "10.0.0.9"
+                               << "10.0.0.9";
+    }
+
+    void addressAsPinged() {
+        QFETCH(QString, typed);
+        QFETCH(QString, written);
+        Program p;
+        QVERIFY(p.ok);
+        const UpdateOperation::Outcome out = UpdateOperation::handOff(p.request(typed), p.hooks);
+        QVERIFY2(out.ok(), qPrintable(english(out)));
+        QCOMPARE(p.echo.asked, (QStringList{written, written})); // two replies make the check
+        QCOMPARE(p.foundAddress(), written);
+        QCOMPARE(UpdateHistory::lastAddress(p.config()), std::optional<QString>(written));
+    }
+
+    // A configuration folder whose name XML cannot carry is refused by name: written with the character
+    // dropped, the script named another configuration's images ("PlantX").
+    void pathTheScriptCannotCarry() {
+        Program p(QStringLiteral("PROJECTS/Plant\x01X"));
+        QVERIFY(p.ok);
+        QVERIFY(p.folder.write(QStringLiteral("PROJECTS/PlantX/bin/bank1.bin"), "other"));
+        UpdateOperation::Request r = p.request();
+        r.scriptOnly = true;
+        const UpdateOperation::Outcome out = UpdateOperation::handOff(r, p.hooks);
+        QCOMPARE(out.failure, Failure::PathNotCarried);
+        QVERIFY2(english(out).contains(QDir::toNativeSeparators(p.folder.path()) +
+                                       QStringLiteral("/PROJECTS/Plant\\x01X")) &&
+                     english(out).contains(QStringLiteral("(U+0001)")),
+                 qPrintable(english(out)));
+        QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.xml")));
+    }
+
+    // What the dialog and the command line say when the device cannot be used.
+    void reachability_data() {
+        QTest::addColumn<QList<EchoResult>>("echoes");
+        QTest::addColumn<QString>("address");
+        QTest::addColumn<int>("failure");
+        QTest::addColumn<QString>("message");
+        QTest::newRow("silent") << QList<EchoResult>{FakeEchoClient::silence()} << "10.0.0.9"
+                                << int(Failure::NotAnswered) << "Device Not Found!";
+        QTest::newRow("refused address") << QList<EchoResult>{FakeEchoClient::error(EchoResult::Kind::BadAddress)}
+                                         << "10.0.0.9" << int(Failure::BadAddress) << "Error!!! Check the Ip Address";
+        QTest::newRow("no address at all") << QList<EchoResult>{FakeEchoClient::reply()} << "10.0.x.9"
+                                           << int(Failure::BadAddress) << "Error!!! Check the Ip Address";
+    }
+
+    void reachability() {
+        QFETCH(QList<EchoResult>, echoes);
+        QFETCH(QString, address);
+        QFETCH(int, failure);
+        QFETCH(QString, message);
+        Program p;
+        QVERIFY(p.ok);
+        p.echo.script = echoes;
+        const UpdateOperation::Outcome out = UpdateOperation::handOff(p.request(address), p.hooks);
+        QCOMPARE(int(out.failure), failure);
+        QCOMPARE(english(out), message);
+        QVERIFY(!out.answered);
+        QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.xml")));
+        QVERIFY(!p.folder.exists(QStringLiteral("PROJECTS/Plant/UpdateHistory.xml")));
+    }
+
+    // Records are appended, written atomically, and read back in order; a history that cannot be
+    // written leaves the old file whole and is reported beside the update's own outcome.
+    void historyAppendedAndReadBack() {
+        TempFolder f;
+        UpdateHistory::Record a;
+        a.when = QDateTime(QDate(2026, 1, 2), QTime(3, 4, 5), Qt::UTC);
+        a.address = QStringLiteral("10.0.0.1");
+        a.option = QStringLiteral("configuration");
+        a.readBack = false;
+        a.sha256Bank1 = sha256("1");
+        a.sha256Bank2 = sha256("2");
+        a.exitStatus = 0;
+        UpdateHistory::Record b = a;
+        b.address = QStringLiteral("10.0.0.2\r<&>");
+        b.exitStatus.reset();
+        b.stillRunning = true;
+        UpdateHistory::append(f.path(), a);
+        UpdateHistory::append(f.path(), b);
+        const QList<UpdateHistory::Record> read = UpdateHistory::read(f.path());
+        QCOMPARE(read.size(), 2);
+        QCOMPARE(read[0].when, a.when);
+        QCOMPARE(read[0].option, a.option);
+        QCOMPARE(read[0].readBack, false);
+        QCOMPARE(read[0].sha256Bank2, a.sha256Bank2);
+        QCOMPARE(read[0].exitStatus, std::optional<int>(0));
+        QCOMPARE(read[1].address, b.address);
+        QVERIFY(read[1].stillRunning && !read[1].exitStatus);
+        QCOMPARE(read[1].exitText(), QStringLiteral("still running"));
+        QVERIFY(f.read(UpdateHistory::FileName).startsWith("<Update_History><Update><Date_Time>2026-01-02T03:04:05Z"));
+
+        const QByteArray before = f.read(UpdateHistory::FileName);
+        QVERIFY(QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::ExeOwner));
+        {
+            SystemTest::DropCapability noOverride(CAP_DAC_OVERRIDE);
+            QVERIFY(noOverride.active());
+            QVERIFY_THROWS_EXCEPTION(FileError, UpdateHistory::append(f.path(), a));
+        }
+        QVERIFY(QFile::setPermissions(f.path(), Executable));
+        QCOMPARE(f.read(UpdateHistory::FileName), before);
+
+        QVERIFY(f.write(UpdateHistory::FileName, "<Par_Gen/>"));
+        QVERIFY_THROWS_EXCEPTION(FileError, UpdateHistory::read(f.path()));
+        QCOMPARE(UpdateHistory::lastAddress(f.path()), std::nullopt);
+    }
+
+    // The whole road: images, check, script, updater, record; and a configuration gone meanwhile.
+    void runFromTheConfiguration() {
+        Program p;
+        QVERIFY(p.ok);
+        const QDir from(QStringLiteral(TESSARO_FIXTURES "/image/opcua"));
+        for (const QString& file : from.entryList({QStringLiteral("*.xml")}, QDir::Files))
+            QVERIFY(QFile::copy(from.filePath(file), QDir(p.config()).filePath(file)));
+        QStringList lines;
+        p.hooks.passed = [&lines](const QString& line) { lines << line; };
+        const UpdateOperation::Outcome out = UpdateOperation::run(p.request(), p.hooks);
+        QVERIFY2(out.ok(), qPrintable(english(out)));
+        QCOMPARE(lines, out.passedLines);
+        QCOMPARE(lines.size(), 6);
+        QVERIFY(lines[1].startsWith(QStringLiteral("images written: ")));
+        QCOMPARE(UpdateHistory::read(p.config()).first().sha256Bank1,
+                 sha256(p.folder.read(QStringLiteral("PROJECTS/Plant/bin/bank1.bin"))));
+
+        QVERIFY(QDir(p.config()).removeRecursively());
+        const UpdateOperation::Outcome gone = UpdateOperation::run(p.request(), p.hooks);
+        QCOMPARE(gone.failure, Failure::ConfigurationGone);
+        QVERIFY(!QFileInfo::exists(p.config()));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestUpdateOperation)
+#include "tst_updateoperation.moc"
