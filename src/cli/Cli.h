@@ -49,6 +49,8 @@ int runBuild(const QStringList& args);
 int runCheck(const QStringList& args);
 int runDump(const QStringList& args);
 int runUpdate(const QStringList& args);
+int runExport(const QStringList& args);
+int runImport(const QStringList& args);
 int runUpdateMany(const QStringList& args);
 int runHistory(const QStringList& args);
 int runMap(const QStringList& args);

@@ -21,6 +21,8 @@ struct Command {
 const Command Commands[] = {
     {"build", "Builds bank1.bin and bank2.bin, the images the converter loads, from a configuration.", runBuild},
     {"check", "Checks a configuration and lists every problem, each with its file and row.", runCheck},
+    {"export", "Writes one table of a configuration (uplink, downlink, opcua) as a CSV file.", runExport},
+    {"import", "Checks a CSV file and, when it passes, writes it as one table of a configuration.", runImport},
     {"dump", "Decodes and verifies the two images: what a device was given.", runDump},
     {"map", "Shows what covers each byte of the converter's data array, and where rules and variables clash.", runMap},
     {"report", "Writes a commissioning report of a configuration as PDF or HTML.", runReport},

@@ -47,6 +47,26 @@ QList<Finding> payload(const ParsedConfiguration& c, const TextCatalogue& texts)
     return out;
 }
 
+// A LoRaWAN key of zeros passes every check of the editor, and any network server takes it: the device
+// then talks with a key anyone can guess. Only the keys of the chosen activation are in use.
+QList<Finding> zeroKeys(const ParsedConfiguration& c) {
+    using namespace ParGen;
+    const bool abp = c.parameters.value(LoRa_Activation_Method) == choiceItems(LoRa_Activation_Method).first();
+    const QList<std::pair<Field, const char*>> keys =
+        abp ? QList<std::pair<Field, const char*>>{{LoRa_Network_Session_Key, "LoRa_Network_Session_Key"},
+                                                   {LoRa_Application_Session_Key, "LoRa_Application_Session_Key"}}
+            : QList<std::pair<Field, const char*>>{{LoRa_Application_Key, "LoRa_Application_Key"}};
+    QList<Finding> out;
+    for (const auto& [field, name] : keys) {
+        const QString key = c.parameters.value(field).trimmed();
+        if (!key.isEmpty() && std::all_of(key.cbegin(), key.cend(), [](QChar ch) { return ch == u'0'; }))
+            out.append({Severity::Warning, fileName(c.files.parGen), QString(), 0,
+                        QStringLiteral("%1 is all zeros: the device would use a key anyone can guess")
+                            .arg(QLatin1String(name))});
+    }
+    return out;
+}
+
 QList<Finding> communication(const ParsedConfiguration& c, const TextCatalogue& texts) {
     if (c.problem(ParsedConfiguration::File::ParGen))
         return {};
@@ -59,6 +79,7 @@ QList<Finding> communication(const ParsedConfiguration& c, const TextCatalogue& 
     for (int rule : ParGen::failingRules(c.parameters))
         out.append(
             {Severity::Error, fileName(c.files.parGen), QString(), 0, ParGen::ruleMessage(c.parameters, rule, texts)});
+    out += zeroKeys(c);
     return out;
 }
 

@@ -10,6 +10,39 @@ inline constexpr int First = 6200;
 inline constexpr int Last = 6399;
 
 // 6200..6269: the table editors (problems list, many rows, spreadsheet files, undo)
+inline constexpr int Undo = 6200;
+inline constexpr int Redo = 6201;
+inline constexpr int CopyRows = 6202;
+inline constexpr int CutRows = 6203;
+inline constexpr int PasteRows = 6204;
+inline constexpr int DeleteRows = 6205;
+inline constexpr int InsertRows = 6206;
+inline constexpr int FillSeries = 6207;
+inline constexpr int ExportCsv = 6208;
+inline constexpr int ImportCsv = 6209;
+inline constexpr int DeleteSelectedRows = 6210;
+inline constexpr int OverwriteRows = 6211;
+inline constexpr int PasteDoesNotFit = 6212;
+inline constexpr int NothingToPaste = 6213;
+inline constexpr int FillSeriesBadRow = 6214;
+inline constexpr int DiscardChanges = 6215;
+inline constexpr int ImportRefused = 6216;
+inline constexpr int ImportWarnings = 6217;
+inline constexpr int CsvFiles = 6218;
+inline constexpr int FillSeriesHint = 6219;
+inline constexpr int Problems = 6220;
+inline constexpr int NoProblems = 6221;
+inline constexpr int ProblemsCount = 6222;
+inline constexpr int ProblemPlace = 6223;
+inline constexpr int PayloadBudget = 6224;
+inline constexpr int PayloadNotSet = 6225;
+inline constexpr int RuleBytes = 6226;
+inline constexpr int RulesTooLong = 6227;
+inline constexpr int GenerateKey = 6228;
+inline constexpr int GenerateKeyHint = 6229;
+inline constexpr int ShowKeys = 6230;
+inline constexpr int Filter = 6231;
+inline constexpr int FilterHint = 6232;
 
 // 6270..6319: the data map and the commissioning report
 inline constexpr int MapButton = 6270;

@@ -11,16 +11,22 @@
 #include "common/Look.h"
 #include "common/MessageService.h"
 #include "common/TabSpacingDelegate.h"
+#include "language/AddedTexts.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QRandomGenerator>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QWheelEvent>
 #include <memory>
 #include <optional>
@@ -238,13 +244,35 @@ void TFParGen::FormCreate() {
     connect(m_ok, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
 
+    // Undo: a change is recorded once the event that made it is over, so a field and the fields that
+    // follow it (a region and its data rates) are one step.
+    m_undo = new QUndoStack(this);
+    QAction* undo = m_undo->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("A_Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("A_Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undo);
+    addAction(redo);
+    m_recordTimer = new QTimer(this);
+    m_recordTimer->setSingleShot(true);
+    m_recordTimer->setInterval(0);
+    connect(m_recordTimer, &QTimer::timeout, this, &TFParGen::recordChange);
+
     for (int i = 0; i < int(std::size(kPanels)); ++i)
         buildPanel(i);
     resolveControls();
 
     for (int f = 0; f < FieldCount; ++f) {
-        if (isComputed(Field(f)))
-            edit(Field(f))->setReadOnly(true);
+        if (isComputed(Field(f))) {
+            // Computed, not typed: it looks like a label's box, not like a field to fill in.
+            QLineEdit* computed = edit(Field(f));
+            computed->setReadOnly(true);
+            QPalette look = computed->palette();
+            look.setColor(QPalette::Base, look.color(QPalette::Window));
+            computed->setPalette(look);
+        }
         if (m_kind[f] == ControlKind::List)
             list(Field(f))->addItems(choiceItems(Field(f))); // the data-rate list follows the region
     }
@@ -267,6 +295,23 @@ void TFParGen::FormCreate() {
     connect(list(LoRa_Activation_Method), &QComboBox::currentIndexChanged, this, &TFParGen::Move_GroupBoxs);
     connect(check(Eth_Conn_DHCP_Cable), &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
     connect(check(Eth_Conn_DHCP_WiFi), &QCheckBox::toggled, this, &TFParGen::Move_GroupBoxs);
+    for (int f = 0; f < FieldCount; ++f) {
+        const auto changed = [this] {
+            if (!m_applying)
+                m_recordTimer->start();
+        };
+        switch (m_kind[f]) {
+        case ControlKind::Edit:
+            connect(edit(Field(f)), &QLineEdit::textChanged, this, changed);
+            break;
+        case ControlKind::Check:
+            connect(check(Field(f)), &QCheckBox::toggled, this, changed);
+            break;
+        case ControlKind::List:
+            connect(list(Field(f)), &QComboBox::currentIndexChanged, this, changed);
+            break;
+        }
+    }
 
     // The wheel anywhere over the panel group scrolls the group, also over its lists and edits.
     m_group->viewport()->installEventFilter(this);
@@ -277,6 +322,15 @@ void TFParGen::FormCreate() {
     Change_LoRa_DataRate();
     Move_GroupBoxs();
     Set_Lang();
+}
+
+QString TFParGen::randomKey(int hexDigits) {
+    QString key;
+    key.reserve(hexDigits);
+    QRandomGenerator* source = QRandomGenerator::system(); // the operating system's secure source
+    while (key.size() < hexDigits)
+        key += QString::number(source->generate() & 0xF, 16).toUpper();
+    return key;
 }
 
 void TFParGen::buildPanel(int index) {
@@ -330,6 +384,21 @@ void TFParGen::buildPanel(int index) {
                 });
             }
             row.controls << e;
+            if (rs.hex && rs.maxLength == 32 && key.endsWith(QLatin1String("_Key"))) {
+                // A LoRaWAN key: a new random one from the system's secure source, at a click.
+                auto* generate = new QToolButton(body);
+                generate->setObjectName(QStringLiteral("Btn_Generate_") + key.mid(2));
+                // At the end of the label's column: the field needs its whole width for 32 digits.
+                generate->setGeometry(ControlLeft - 22, 0, 20, ControlHeight);
+                generate->setText(QStringLiteral("\u21BB"));
+                generate->setAutoRaise(true);
+                connect(generate, &QToolButton::clicked, e, [e] {
+                    e->setText(randomKey(32));
+                    e->setFocus();
+                });
+                m_generateButtons.append(generate);
+                row.controls << generate;
+            }
             break;
         }
         case RowKind::List: {
@@ -565,11 +634,84 @@ bool TFParGen::FormShow() {
         Messages::generalError(e.message());
         return false;
     }
+    m_applying = true;
     setToControls(set);
     Move_GroupBoxs();
     Set_Max_Payload_Size();
+    m_applying = false;
+    m_recordTimer->stop();
     m_group->verticalScrollBar()->setValue(0);
+    m_loaded = m_current = controlsToSet();
+    m_undo->clear();
     return true;
+}
+
+// One step of the field editor's undo: the fields before and after a change.
+class ParGenFieldsCommand : public QUndoCommand {
+public:
+    ParGenFieldsCommand(TFParGen* dialog, ParGenSet before, ParGenSet after, int field)
+        : m_dialog(dialog)
+        , m_before(std::move(before))
+        , m_after(std::move(after))
+        , m_field(field) {}
+
+    void undo() override { m_dialog->applySet(m_before); }
+    void redo() override {
+        if (m_done)
+            m_dialog->applySet(m_after);
+        m_done = true;
+    }
+    // Typing into one field, key after key, is one step.
+    int id() const override { return m_field; }
+    bool mergeWith(const QUndoCommand* other) override {
+        const auto* next = static_cast<const ParGenFieldsCommand*>(other);
+        if (next->m_field != m_field || m_field < 0)
+            return false;
+        m_after = next->m_after;
+        return true;
+    }
+
+private:
+    TFParGen* m_dialog;
+    ParGenSet m_before;
+    ParGenSet m_after;
+    int m_field; // the one text field changed, or -1
+    bool m_done = false;
+};
+
+void TFParGen::recordChange() {
+    const ParGenSet now = controlsToSet();
+    if (now == m_current)
+        return;
+    // A step that changed one text field alone may merge with the next one of the same field.
+    int field = -1;
+    int count = 0;
+    for (int f = 0; f < FieldCount; ++f) {
+        if (now.value(Field(f)) != m_current.value(Field(f))) {
+            ++count;
+            field = f;
+        }
+    }
+    if (count != 1 || m_kind[field] != ControlKind::Edit)
+        field = -1;
+    m_undo->push(new ParGenFieldsCommand(this, m_current, now, field));
+    m_current = now;
+}
+
+void TFParGen::applySet(const ParGenSet& set) {
+    m_applying = true;
+    setToControls(set);
+    Move_GroupBoxs();
+    Set_Max_Payload_Size();
+    m_applying = false;
+    m_recordTimer->stop();
+    m_current = controlsToSet();
+}
+
+void TFParGen::reject() {
+    if (controlsToSet() != m_loaded && !Messages::question(m_state.Text(AddedTexts::DiscardChanges)))
+        return;
+    QDialog::reject();
 }
 
 bool TFParGen::Show_Modal() {
@@ -584,6 +726,22 @@ void TFParGen::Btn_OKClick() {
     if (const std::optional<QString> message = Controllo_Dati(set, m_state.catalogue)) {
         Messages::error(*message);
         return;
+    }
+    // A new region or data rate may leave stored uplink rules longer than the new payload allows.
+    if (Rules_Too_Long && set.value(LoRa_Payload_Size) != m_loaded.value(LoRa_Payload_Size)) {
+        const QList<int> rows = Rules_Too_Long(set);
+        if (!rows.isEmpty()) {
+            QStringList numbers;
+            for (int row : rows)
+                numbers.append(QString::number(row));
+            const int size = set.value(LoRa_Payload_Size).toInt();
+            if (!Messages::question(m_state.Text(AddedTexts::RulesTooLong)
+                                        .arg(size)
+                                        .arg(rows.size())
+                                        .arg(size - 2)
+                                        .arg(numbers.join(QStringLiteral(", ")))))
+                return;
+        }
     }
     try {
         set.save(m_state.ParGenFile());
@@ -605,6 +763,11 @@ void TFParGen::Set_Lang() {
         }
         if (e.hint >= 0)
             w->setToolTip(m_state.Text(e.hint));
+    }
+    for (QToolButton* b : m_generateButtons) {
+        b->setAccessibleName(m_state.Text(AddedTexts::GenerateKey));
+        b->setToolTip(m_state.Text(AddedTexts::GenerateKey) + QStringLiteral(": ") +
+                      m_state.Text(AddedTexts::GenerateKeyHint));
     }
 }
 

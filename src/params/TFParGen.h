@@ -7,6 +7,7 @@
 #include <QHash>
 #include <QList>
 #include <array>
+#include <functional>
 #include <vector>
 
 struct AppState;
@@ -22,6 +23,10 @@ class QLineEdit;
 // copy of the parameter set while it is open; every showing reloads the file. The rules of the set
 // (which rows show, the data-rate fallback, the payload size, the fixed Wi-Fi flag) live in ParGenSet;
 // the window only applies them.
+class QTimer;
+class QToolButton;
+class QUndoStack;
+
 class TFParGen : public QDialog {
     Q_OBJECT
 public:
@@ -45,6 +50,18 @@ public:
     // The parameter set the controls show, and the reverse.
     ParGenSet controlsToSet() const;
     void setToControls(const ParGenSet& set);
+
+    // Every change of a field is a step of this stack (typing into one field is one step); Ctrl+Z and
+    // Ctrl+Y / Ctrl+Shift+Z undo and redo. The history starts at each showing.
+    QUndoStack* undoStack() const { return m_undo; }
+    // `hexDigits` upper-case hex digits from the operating system's secure random source.
+    static QString randomKey(int hexDigits);
+    // Escape, the close box and Cancel: asks before dropping changes that are not saved.
+    void reject() override;
+
+    // The uplink rules the fields would make too long (rows as the rule editor's check counts them),
+    // handed in by whoever creates the editor; OK asks before saving a payload size that does so.
+    std::function<QList<int>(const ParGenSet& parameters)> Rules_Too_Long;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -83,6 +100,16 @@ private:
     LbButton* m_cancel = nullptr;
 
     // Resolved once at construction from the field table's control names.
+    friend class ParGenFieldsCommand;
+    void recordChange();
+    void applySet(const ParGenSet& set);
+    QUndoStack* m_undo = nullptr;
+    QList<QToolButton*> m_generateButtons;
+    QTimer* m_recordTimer = nullptr;
+    ParGenSet m_loaded;  // as the showing loaded it
+    ParGenSet m_current; // as the last step left it
+    bool m_applying = false;
+
     std::array<QWidget*, ParGen::FieldCount> m_field{};
     std::array<ControlKind, ParGen::FieldCount> m_kind{};
     std::array<int, ParGen::FieldCount> m_rowOf{}; // index into m_rows of the row holding the field

@@ -67,3 +67,47 @@ struct GridCell {
 // the real indices of the shown columns from left to right, the numbering column first. Nothing when
 // the current cell is in the header row or the numbering column (the key is consumed all the same).
 std::optional<GridCell> nextField(GridCell current, const QList<int>& visibleColumns, int gridRows);
+
+// ---- Many rows at a time -------------------------------------------------------------------------
+// The operations below work on a set of grid rows (any order, repeats and rows outside the table
+// ignored). `cells` chooses the family: true moves whole cells (check boxes, read-only marks) as the
+// _Check operations do, false moves texts as the plain ones do.
+
+// The data rows of `rows`, sorted, each once.
+QList<int> dataRows(const RuleTable& grid, const QList<int>& rows);
+
+// Removes every row of `rows`; the rows below close up and as many cleared rows come in at the end.
+void deleteRows(RuleTable& grid, const QList<int>& rows, bool cells, bool enable);
+// Moves `row` and the rows below it down by `count` (the last rows' contents are lost) and clears the
+// `count` rows from `row` on.
+void insertRows(RuleTable& grid, int row, int count, bool cells, bool enable);
+
+// Tab-separated text as spreadsheet programs put on the clipboard: one line per row (CR LF ends), one
+// field per column; a field holding a tab, a line end or a quote is quoted, a quote doubled. A cell
+// check box reads "Y" or "N".
+QString toTsv(const RuleTable& grid, const QList<int>& rows, const QList<int>& columns);
+// Reads such text: LF or CR LF line ends, quoted fields; a last line end is not an empty line.
+QList<QStringList> parseTsv(const QString& text);
+
+// Writes `block` into the table from (`row`, `columns[0]`) on: line i into row `row` + i, field j into
+// column `columns[j]`; fields beyond the given columns are dropped. A cell check box is checked by "Y"
+// (blanks and case aside) and unchecked by anything else. Returns the rows written, or nothing when the
+// block would run past the table's last row (then nothing is written).
+std::optional<QList<int>> pasteBlock(RuleTable& grid, int row, const QList<int>& columns,
+                                     const QList<QStringList>& block);
+
+// Whether a row holds anything: a text that is not blank outside the check-box cells and columns.
+bool rowInUse(const RuleTable& grid, int row);
+
+// Continues a run of rows whose byte ranges follow each other: each row of `rows` after the first gets
+// the start of the row before it plus that row's length (in `startColumn` and `lengthColumn`). A row
+// whose start column is blank takes first every empty cell from the row before it, with a number at
+// the end of a text in `countColumns` counted up by one ("Temp9" gives "Temp10"). With one row, the
+// run starts at the row above it. Returns the rows changed, or the first row (counted as the grid
+// counts) whose start or length is not a whole number, when nothing is written.
+struct FillResult {
+    QList<int> changed;
+    int badRow = 0;
+};
+FillResult fillSeries(RuleTable& grid, const QList<int>& rows, int startColumn, int lengthColumn,
+                      const QList<int>& countColumns);

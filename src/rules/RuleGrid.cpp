@@ -11,11 +11,14 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
+#include <algorithm>
 
 namespace {
 
 constexpr int RowHeight = 20;
 const QColor ReadOnlyText(120, 120, 120);
+const QColor ProblemFrame(220, 0, 0);
+const QColor ProblemBackground(255, 215, 215);
 const char* const ChosenProperty = "ruleGridChosen";
 
 bool isCheckCell(const QModelIndex& index) {
@@ -44,6 +47,34 @@ public:
             paintNumber(painter, option, index);
             return;
         }
+        paintCell(painter, option, index);
+        paintBudget(painter, option, index);
+        if (!index.data(RuleTable::ProblemRole).toString().isEmpty()) {
+            // A wrong cell: a red frame, kept while it is wrong.
+            painter->save();
+            painter->setPen(QPen(ProblemFrame, 2));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRect(option.rect.adjusted(1, 1, -1, -1));
+            painter->restore();
+        }
+    }
+
+    // A byte count against its budget: a bar along the cell's foot, its share of the budget, red past it.
+    static void paintBudget(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) {
+        const int budget = index.data(RuleTable::BudgetRole).toInt();
+        if (budget <= 0)
+            return;
+        bool ok = false;
+        const int bytes = index.data(Qt::DisplayRole).toString().trimmed().toInt(&ok);
+        if (!ok || bytes < 0)
+            return;
+        const QRect cell = option.rect.adjusted(2, 0, -2, -2);
+        const int width = int(qMin<qint64>(cell.width(), qint64(cell.width()) * bytes / budget));
+        painter->fillRect(QRect(cell.left(), cell.bottom() - 2, width, 3),
+                          bytes > budget ? QColor(220, 0, 0) : QColor(40, 150, 60));
+    }
+
+    void paintCell(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
         if (!isCheckCell(index)) {
             QStyledItemDelegate::paint(painter, option, index);
             return;
@@ -136,6 +167,8 @@ public:
             return;
         list->setProperty(ChosenProperty, false);
         const QString text = list->currentText();
+        // The choice and what the editor derives from it are one change (one undo step).
+        RuleTable::Batch batch(*m_grid->table());
         if (model->setData(index, text, Qt::EditRole))
             Q_EMIT m_grid->ComboChange(RuleTable::gridRow(index), index.column(), text);
     }
@@ -146,6 +179,8 @@ protected:
         const QVariant rgb = index.data(RuleTable::BackgroundRgbRole);
         if (rgb.isValid())
             option->backgroundBrush = QColor(QRgb(rgb.toUInt()));
+        if (!index.data(RuleTable::ProblemRole).toString().isEmpty())
+            option->backgroundBrush = ProblemBackground;
         if (isCheckCell(index)) {
             option->features &= ~QStyleOptionViewItem::HasCheckIndicator;
             option->text.clear();
@@ -156,6 +191,30 @@ protected:
 
     bool eventFilter(QObject* object, QEvent* event) override {
         auto* editor = qobject_cast<QWidget*>(object);
+        if (auto* list = qobject_cast<QComboBox*>(object);
+            list && event->type() == QEvent::KeyPress && !list->view()->isVisible()) {
+            // A closed list would take an arrow or a letter as a choice, commit it and leave the cell:
+            // the list opens instead, and what was typed starts its search (the whole typed prefix).
+            const auto* key = static_cast<QKeyEvent*>(event);
+            switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_PageUp:
+            case Qt::Key_PageDown:
+            case Qt::Key_Home:
+            case Qt::Key_End:
+                list->showPopup();
+                return true;
+            default:
+                break;
+            }
+            if (key->text().size() == 1 && key->text()[0].isPrint() &&
+                !(key->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier))) {
+                list->showPopup();
+                list->view()->keyboardSearch(key->text());
+                return true;
+            }
+        }
         if (editor && event->type() == QEvent::KeyPress && isEnter(static_cast<QKeyEvent*>(event))) {
             auto* list = qobject_cast<QComboBox*>(editor);
             if (!list || !list->view()->isVisible()) {
@@ -184,9 +243,19 @@ private:
         return checkRect(option, index).adjusted(-3, -3, 3, 3) & option.rect;
     }
 
-    static void toggle(QAbstractItemModel* model, const QModelIndex& index) {
+    // Toggles the box; with several rows selected, the box of that column in each of them follows.
+    void toggle(QAbstractItemModel* model, const QModelIndex& index) const {
         const bool on = index.data(Qt::CheckStateRole).value<Qt::CheckState>() == Qt::Checked;
-        model->setData(index, on ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        const Qt::CheckState state = on ? Qt::Unchecked : Qt::Checked;
+        const QList<int> rows = m_grid->selectedGridRows();
+        RuleTable* table = m_grid->table();
+        if (!table || rows.size() < 2 || !rows.contains(RuleTable::gridRow(index))) {
+            model->setData(index, state, Qt::CheckStateRole);
+            return;
+        }
+        RuleTable::Batch batch(*table);
+        for (int row : rows)
+            model->setData(table->cellIndex(row, index.column()), state, Qt::CheckStateRole);
     }
 
     void paintNumber(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const {
@@ -210,7 +279,7 @@ private:
 RuleGrid::RuleGrid(QWidget* parent)
     : QTableView(parent) {
     setItemDelegate(new RuleGridDelegate(this));
-    setSelectionMode(QAbstractItemView::SingleSelection);
+    setSelectionMode(QAbstractItemView::ExtendedSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
     setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                     QAbstractItemView::AnyKeyPressed);
@@ -239,8 +308,13 @@ RuleGrid::RuleGrid(QWidget* parent)
 void RuleGrid::setTable(RuleTable* table) {
     m_table = table;
     setModel(table);
-    if (table)
+    if (table) {
         connect(table, &QAbstractItemModel::modelReset, this, &RuleGrid::applyColumns);
+        connect(table, &QAbstractItemModel::dataChanged, this, [this] {
+            if (!m_filter.isEmpty())
+                applyRowFilter();
+        });
+    }
     applyColumns();
 }
 
@@ -315,6 +389,84 @@ void RuleGrid::selectGridRow(int row) {
     scrollTo(currentIndex());
 }
 
+void RuleGrid::selectGridRows(int first, int last) {
+    const int firstColumn = firstDataColumn();
+    if (!m_table || firstColumn < 0)
+        return;
+    first = qBound(1, first, m_table->gridRows() - 1);
+    last = qBound(1, last, m_table->gridRows() - 1);
+    selectionModel()->setCurrentIndex(m_table->cellIndex(first, firstColumn), QItemSelectionModel::NoUpdate);
+    selectionModel()->select(QItemSelection(m_table->cellIndex(qMin(first, last), 1),
+                                            m_table->cellIndex(qMax(first, last), m_table->gridColumns() - 1)),
+                             QItemSelectionModel::ClearAndSelect);
+    m_anchorRow = first;
+}
+
+QList<int> RuleGrid::selectedGridRows() const {
+    QList<int> rows;
+    if (!m_table)
+        return rows;
+    for (const QItemSelectionRange& range : selectionModel()->selection())
+        for (int r = range.top(); r <= range.bottom(); ++r)
+            rows.append(r + 1);
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    if (rows.isEmpty() && currentRow() >= 1)
+        rows.append(currentRow());
+    return rows;
+}
+
+QList<int> RuleGrid::dataColumnsFrom(int column) const {
+    QList<int> out;
+    const QList<int> shown = visibleColumns();
+    const qsizetype at = shown.indexOf(column);
+    for (qsizetype i = qMax<qsizetype>(1, at); i < shown.size(); ++i)
+        out.append(shown[i]);
+    return out;
+}
+
+void RuleGrid::setRowFilter(const QString& text, const QList<int>& columns) {
+    m_filter = text.trimmed();
+    m_filterColumns = columns;
+    applyRowFilter();
+}
+
+void RuleGrid::applyRowFilter() {
+    if (!m_table)
+        return;
+    for (int r = 1; r < m_table->gridRows(); ++r) {
+        bool shown = m_filter.isEmpty();
+        for (int c : m_filterColumns)
+            shown = shown || m_table->cellText(r, c).contains(m_filter, Qt::CaseInsensitive);
+        if (isRowHidden(r - 1) == shown)
+            setRowHidden(r - 1, !shown);
+    }
+}
+
+void RuleGrid::clickNumber(int row, Qt::KeyboardModifiers modifiers) {
+    const int firstColumn = firstDataColumn();
+    if (!m_table || row < 1 || firstColumn < 0)
+        return;
+    if (modifiers & Qt::ShiftModifier && m_anchorRow >= 1) {
+        const int anchor = m_anchorRow;
+        selectGridRows(anchor, row);
+        selectionModel()->setCurrentIndex(m_table->cellIndex(row, firstColumn), QItemSelectionModel::NoUpdate);
+        m_anchorRow = anchor;
+        return;
+    }
+    const QItemSelection whole(m_table->cellIndex(row, 1), m_table->cellIndex(row, m_table->gridColumns() - 1));
+    if (modifiers & Qt::ControlModifier) {
+        const bool selected = selectionModel()->isRowSelected(row - 1, QModelIndex()) ||
+                              selectionModel()->isSelected(m_table->cellIndex(row, firstColumn));
+        selectionModel()->setCurrentIndex(m_table->cellIndex(row, firstColumn), QItemSelectionModel::NoUpdate);
+        selectionModel()->select(whole, selected ? QItemSelectionModel::Deselect : QItemSelectionModel::Select);
+    } else {
+        selectGridRows(row, row);
+    }
+    m_anchorRow = row;
+    scrollTo(currentIndex());
+}
+
 void RuleGrid::Jump_Next_Field(QChar& key, bool enabled) {
     if (!enabled || key != QChar(u'\r'))
         return;
@@ -366,6 +518,23 @@ QModelIndex RuleGrid::moveCursor(CursorAction cursorAction, Qt::KeyboardModifier
 }
 
 void RuleGrid::keyPressEvent(QKeyEvent* event) {
+    if (state() != EditingState) {
+        if (event->matches(QKeySequence::Copy)) {
+            Q_EMIT copyRequested();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Cut)) {
+            Q_EMIT cutRequested();
+            event->accept();
+            return;
+        }
+        if (event->matches(QKeySequence::Paste)) {
+            Q_EMIT pasteRequested();
+            event->accept();
+            return;
+        }
+    }
     if (KeyPress && state() != EditingState) {
         const QString text = event->text();
         QChar key;
@@ -388,8 +557,16 @@ void RuleGrid::mousePressEvent(QMouseEvent* event) {
     const QModelIndex index = indexAt(event->position().toPoint());
     if (index.isValid() && index.column() == 0) {
         setFocus(Qt::MouseFocusReason);
-        if (event->button() == Qt::LeftButton)
+        if (event->button() == Qt::LeftButton) {
+            // The editor hears of the click first; the selection is then the grid's to make, from the
+            // selection as it was (a Ctrl-click adds to it).
+            const QItemSelection before = selectionModel()->selection();
+            const QModelIndex current = currentIndex();
             Q_EMIT ClickCell(RuleTable::gridRow(index), 0);
+            selectionModel()->setCurrentIndex(current, QItemSelectionModel::NoUpdate);
+            selectionModel()->select(before, QItemSelectionModel::ClearAndSelect);
+            clickNumber(RuleTable::gridRow(index), event->modifiers());
+        }
         event->accept();
         return;
     }

@@ -41,6 +41,16 @@ public:
     void setCurrentCell(int row, int column);
     // Makes `row` current (at its first shown data column) and selects the whole row.
     void selectGridRow(int row);
+    // Selects the rows `first` to `last` whole, `first` current.
+    void selectGridRows(int first, int last);
+    // The rows that hold a selected cell, in order; the current row when nothing is selected.
+    QList<int> selectedGridRows() const;
+    // The shown data columns from `column` on, left to right (all of them from 0).
+    QList<int> dataColumnsFrom(int column) const;
+
+    // Shows only the rows where one of `columns` holds `text` (case aside); an empty text shows every
+    // row. Kept up while the table changes.
+    void setRowFilter(const QString& text, const QList<int>& columns);
 
     // Enter moves the current cell to the next field when `enabled`: `key` is then replaced by the
     // null character (consumed), also when the current cell cannot move. Any other key, or Enter with
@@ -63,6 +73,10 @@ Q_SIGNALS:
     void DblClickCell(int row, int column);
     // A drop-down list choice was written into the cell.
     void ComboChange(int row, int column, const QString& text);
+    // The standard keys of the clipboard, pressed while no cell is being edited.
+    void copyRequested();
+    void cutRequested();
+    void pasteRequested();
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -77,7 +91,13 @@ private:
     int firstDataColumn() const;
     int lastDataColumn() const;
 
+    void clickNumber(int row, Qt::KeyboardModifiers modifiers);
+
     RuleTable* m_table = nullptr;
+    void applyRowFilter();
+    int m_anchorRow = 0; // where a Shift-click on the numbering column extends from
+    QString m_filter;
+    QList<int> m_filterColumns;
     QList<int> m_widths;
     QList<bool> m_hidden;
 };

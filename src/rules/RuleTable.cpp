@@ -123,6 +123,28 @@ void RuleTable::setReadOnly(int row, int column, bool readOnly) {
     touched(row);
 }
 
+void RuleTable::setCellProblems(const CellProblems& problems) {
+    if (problems == m_problems)
+        return;
+    int first = -1;
+    int last = -1;
+    const auto touch = [&](int row) {
+        if (row < 1 || row >= m_rows)
+            return;
+        first = first < 0 ? row : qMin(first, row);
+        last = qMax(last, row);
+    };
+    for (auto it = m_problems.cbegin(); it != m_problems.cend(); ++it)
+        if (problems.value(it.key()) != *it)
+            touch(it.key().first);
+    for (auto it = problems.cbegin(); it != problems.cend(); ++it)
+        if (m_problems.value(it.key()) != *it)
+            touch(it.key().first);
+    m_problems = problems;
+    if (first >= 1)
+        Q_EMIT dataChanged(index(first - 1, 0), index(last - 1, m_columns - 1), {ProblemRole, Qt::ToolTipRole});
+}
+
 bool RuleTable::isCheckCell(int row, int column) const {
     return column > 0 && (isTextCheckBoxColumn(column) || hasCheckBox(row, column));
 }
@@ -162,6 +184,13 @@ QVariant RuleTable::data(const QModelIndex& index, int role) const {
         return info.items;
     case ReadOnlyRole:
         return c.readOnly;
+    case BudgetRole:
+        return col > 0 ? info.budget : 0;
+    case ProblemRole:
+    case Qt::ToolTipRole: {
+        const auto it = m_problems.constFind({row, col});
+        return it == m_problems.cend() ? QVariant() : QVariant(*it);
+    }
     default:
         return QVariant();
     }

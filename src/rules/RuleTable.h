@@ -3,6 +3,7 @@
 
 #include <QAbstractTableModel>
 #include <QList>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <optional>
@@ -32,7 +33,9 @@ public:
         BackgroundRgbRole = Qt::UserRole + 1, // uint 0xRRGGBB of the column's background, when it has one
         TextCheckBoxRole,                     // bool: the cell is a text check box ("Y"/"N")
         ListItemsRole,                        // QStringList: the column's drop-down items (empty: free text)
-        ReadOnlyRole                          // bool: the cell's read-only mark
+        ReadOnlyRole,                         // bool: the cell's read-only mark
+        ProblemRole,                          // QString: what is wrong with the cell; empty when nothing
+        BudgetRole                            // int: the column's budget (0: none)
     };
 
     struct Cell {
@@ -50,6 +53,7 @@ public:
         ColumnKind kind = ColumnKind::Text;
         QStringList items;
         Qt::Alignment alignment = Qt::AlignLeft | Qt::AlignVCenter;
+        int budget = 0; // > 0: the cells are byte counts held to this many bytes, drawn as a bar
     };
 
     static inline const QString CheckedText = QStringLiteral("Y");
@@ -100,6 +104,12 @@ public:
         RuleTable& m_table;
     };
 
+    // What is wrong with cells, by grid row and column, as the editor's checks found it: shown on the
+    // cell and as its tooltip. Replaces the marks there were; not part of the cells (no undo step).
+    using CellProblems = QMap<std::pair<int, int>, QString>;
+    void setCellProblems(const CellProblems& problems);
+    const CellProblems& cellProblems() const { return m_problems; }
+
     QModelIndex cellIndex(int row, int column) const { return index(row - 1, column); }
     static int gridRow(const QModelIndex& index) { return index.isValid() ? index.row() + 1 : 0; }
 
@@ -122,6 +132,7 @@ private:
     std::vector<Cell> m_cells; // data rows only, row by row
     QList<Column> m_columnInfo;
 
+    CellProblems m_problems;
     int m_batchDepth = 0;
     int m_firstTouched = -1;
     int m_lastTouched = -1;

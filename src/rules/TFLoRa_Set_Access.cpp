@@ -2,21 +2,36 @@
 #include "TFLoRa_Set_Access.h"
 
 #include "LoRaWANSetAccess.h"
+#include "ParsedConfiguration.h"
+#include "ProblemsPanel.h"
 #include "RowOperations.h"
 #include "RuleGrid.h"
 #include "RuleTable.h"
+#include "TableActions.h"
+#include "TableCsv.h"
+#include "TableUndo.h"
 #include "app/AppState.h"
 #include "app/Product.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/Look.h"
 #include "common/MessageService.h"
+#include "common/ReadFile.h"
+#include "common/SaveFile.h"
+#include "common/TextFormat.h"
+#include "language/AddedTexts.h"
 
+#include <QAction>
 #include <QHeaderView>
 #include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTabWidget>
+#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QVBoxLayout>
 
 using namespace LoRaWAN;
@@ -28,6 +43,9 @@ constexpr int ClientHeight = 560;
 constexpr int TitleHeight = 69;
 constexpr int ButtonsHeight = 44;
 constexpr int PageMargin = 6;
+// The problems list, below the buttons while it is open; its summary between the row buttons and OK.
+constexpr int ProblemsHeight = 120;
+constexpr QRect ProblemsSummary(472, 8, 186, 28);
 
 struct ColumnSpec {
     int header; // catalogue text
@@ -145,8 +163,194 @@ void TFLoRa_Set_Access::FormCreate() {
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
     }
 
+    m_undo = new QUndoStack(this);
+    QAction* undo = m_undo->createUndoAction(this);
+    undo->setObjectName(QStringLiteral("A_Undo"));
+    undo->setShortcut(QKeySequence::Undo);
+    QAction* redo = m_undo->createRedoAction(this);
+    redo->setObjectName(QStringLiteral("A_Redo"));
+    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
+    addAction(undo);
+    addAction(redo);
+    for (bool uplink : up) {
+        RuleGrid* grid = uplink ? ACG_LoRa_Uplink : ACG_LoRa_Downlink;
+        RuleTable* table = uplink ? m_uplink : m_downlink;
+        auto* tableUndo = new TableUndo(table, m_undo, this);
+        // An undone change shows itself: its page and cell come to the front.
+        tableUndo->focus = [this, grid, uplink](int row, int column) {
+            PC_LoRa->setCurrentIndex(uplink ? 0 : 1);
+            grid->setCurrentCell(row, column);
+        };
+        (uplink ? m_undoUp : m_undoDown) = tableUndo;
+        const Direction d = uplink ? Direction::Uplink : Direction::Downlink;
+        TableActions::Layout layout;
+        layout.enable = true;
+        layout.startColumn = startByteColumn(d);
+        layout.lengthColumn = uplink ? int(Up_NumByte) : int(Down_NumByte);
+        layout.countColumns = {uplink ? int(Up_Mnemonic) : int(Down_Mnemonic)};
+        auto* actions = new TableActions(m_state, grid, table, m_undo, layout, this);
+        actions->exportCsv = [this](const QString& path) { exportCsv(path); };
+        actions->importCsv = [this](const QString& path) { importCsv(path); };
+        (uplink ? m_actionsUp : m_actionsDown) = actions;
+    }
+
+    auto* filterLabel = new QLabel(m_title);
+    filterLabel->setObjectName(QStringLiteral("L_Filter"));
+    filterLabel->setGeometry(ClientWidth - PageMargin - 4 - 260, 14, 56, 22);
+    filterLabel->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    auto* filter = new QLineEdit(m_title);
+    filter->setObjectName(QStringLiteral("E_Filter"));
+    filter->setClearButtonEnabled(true);
+    filter->setGeometry(ClientWidth - PageMargin - 4 - 200, 14, 200, 22);
+    connect(filter, &QLineEdit::textChanged, this, [this](const QString& text) {
+        ACG_LoRa_Uplink->setRowFilter(text, {Up_Mnemonic});
+        ACG_LoRa_Downlink->setRowFilter(text, {Down_Mnemonic});
+    });
+
+    // In the title strip, right-aligned under the description.
+    m_budget = new QLabel(m_title);
+    m_budget->setObjectName(QStringLiteral("L_Payload_Budget"));
+    m_budget->setGeometry(160, TitleHeight - 22, ClientWidth - 160 - PageMargin - 4, 18);
+    m_budget->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+
+    m_problems = new ProblemsPanel(m_buttons, this);
+    m_problems->summary()->setGeometry(ProblemsSummary);
+    connect(m_problems, &ProblemsPanel::expandedChanged, this, [this](bool open) {
+        setMinimumHeight(TitleHeight + ButtonsHeight + 160 + (open ? ProblemsHeight : 0));
+        resize(width(), height() + (open ? ProblemsHeight : -ProblemsHeight));
+    });
+    connect(m_problems, &ProblemsPanel::jump, this, &TFLoRa_Set_Access::showCell);
+    m_problemsTimer = new QTimer(this);
+    m_problemsTimer->setSingleShot(true);
+    m_problemsTimer->setInterval(150);
+    connect(m_problemsTimer, &QTimer::timeout, this, &TFLoRa_Set_Access::refreshProblems);
+    for (RuleTable* table : {m_uplink, m_downlink})
+        connect(table, &QAbstractItemModel::dataChanged, this,
+                [this](const QModelIndex&, const QModelIndex&, const QList<int>& roles) {
+                    if (!roles.contains(RuleTable::ProblemRole))
+                        m_problemsTimer->start();
+                });
+
     PC_LoRa->setCurrentIndex(0);
     Set_Lang();
+}
+
+void TFLoRa_Set_Access::showCell(int page, int row, int column) {
+    PC_LoRa->setCurrentIndex(page);
+    RuleGrid* grid = page == 0 ? ACG_LoRa_Uplink : ACG_LoRa_Downlink;
+    grid->setCurrentCell(row, column);
+    grid->scrollTo(tableOf(grid)->cellIndex(row, column));
+    grid->setFocus();
+}
+
+namespace {
+
+// The column a failure of the data check is about.
+int failureColumn(const Failure& f) {
+    const bool up = f.direction == Direction::Uplink;
+    switch (f.text) {
+    case 1244:
+    case 1247:
+        return startByteColumn(f.direction);
+    case 1245:
+    case 1248:
+        return up ? int(Up_NumByte) : int(Down_NumByte);
+    case 1246:
+        return Up_Time;
+    default:
+        return fportColumn(f.direction);
+    }
+}
+
+} // namespace
+
+void TFLoRa_Set_Access::refreshProblems() {
+    m_problemsTimer->stop();
+    const RuleLists rules{tableRules(*m_uplink, Direction::Uplink), tableRules(*m_downlink, Direction::Downlink)};
+    QList<ProblemsPanel::Problem> found;
+    RuleTable::CellProblems marks[2];
+    for (const Failure& f : failures(rules, Settings{MaxPayloadSize, FPortFixed})) {
+        const int page = f.direction == Direction::Uplink ? 0 : 1;
+        const QString text = message(f, m_state.catalogue);
+        found.append({true, page, f.row, failureColumn(f), text});
+        marks[page].insert({f.row, failureColumn(f)}, text);
+    }
+    if (Check_Configuration && m_stored) {
+        const ParsedConfiguration candidate = ParsedConfiguration::fromParts(
+            m_stored->parameters, rules, m_stored->variableTexts.value_or(QList<OpcUaVariable>{}), m_stored->files);
+        const QString place = m_state.Text(AddedTexts::ProblemPlace);
+        for (const CheckFinding& f : Check_Configuration(candidate)) {
+            const int page = f.list == TableCsv::listName(TableCsv::Table::Uplink)     ? 0
+                             : f.list == TableCsv::listName(TableCsv::Table::Downlink) ? 1
+                                                                                       : -1;
+            if (f.error || page < 0 || f.row < 1)
+                continue;
+            found.append({false, page, f.row, startByteColumn(page == 0 ? Direction::Uplink : Direction::Downlink),
+                          PC_LoRa->tabText(page) + QStringLiteral(", ") + TextFormat::withNumbers(place, {f.row}) +
+                              QStringLiteral(": ") + f.message});
+        }
+    }
+    std::stable_sort(found.begin(), found.end(), [](const ProblemsPanel::Problem& a, const ProblemsPanel::Problem& b) {
+        return std::pair(a.page, a.row) < std::pair(b.page, b.row);
+    });
+    m_problems->setProblems(found);
+    m_uplink->setCellProblems(marks[0]);
+    m_downlink->setCellProblems(marks[1]);
+}
+
+TableActions* TFLoRa_Set_Access::actionsOf(const RuleGrid* grid) const {
+    return grid == ACG_LoRa_Uplink ? m_actionsUp : m_actionsDown;
+}
+
+bool TFLoRa_Set_Access::exportCsv(const QString& path) {
+    RuleGrid* grid = activeGrid();
+    const Direction d = grid == ACG_LoRa_Uplink ? Direction::Uplink : Direction::Downlink;
+    try {
+        saveFileOrThrow(path, TableCsv::exportRules(tableRules(*tableOf(grid), d), d));
+    } catch (const FileError& e) {
+        Messages::generalError(e.message());
+        return false;
+    }
+    return true;
+}
+
+bool TFLoRa_Set_Access::importCsv(const QString& path) {
+    RuleGrid* grid = activeGrid();
+    const bool uplink = grid == ACG_LoRa_Uplink;
+    const TableCsv::Table table = uplink ? TableCsv::Table::Uplink : TableCsv::Table::Downlink;
+    TableCsv::Imported imported;
+    try {
+        imported = TableCsv::readCsv(Files::readRegularFile(path), table, ruleCount(FPortFixed));
+        if (!imported.hasError()) {
+            // The other list as the editor holds it now.
+            ParsedConfiguration base = ParsedConfiguration::read(
+                ConfigFiles{m_state.ParGenFile(), m_state.LoRaWANSetAccessFile(), m_state.OPCUAServerFile()});
+            base.ruleTexts =
+                RuleLists{tableRules(*m_uplink, Direction::Uplink), tableRules(*m_downlink, Direction::Downlink)};
+            TableCsv::checkImport(imported, table, base, m_state.catalogue, Check_Configuration);
+        }
+    } catch (const FileError& e) {
+        Messages::generalError(e.message());
+        return false;
+    }
+    QStringList report;
+    for (const TableCsv::Problem& p : imported.problems)
+        report.append(TableCsv::describe(p));
+    if (imported.hasError()) {
+        Messages::error(m_state.Text(AddedTexts::ImportRefused) + u'\n' + report.join(u'\n'));
+        return false;
+    }
+    fillTable(*tableOf(grid), imported.rules);
+    grid->setCurrentCell(1, 1);
+    if (!report.isEmpty())
+        Messages::warning(m_state.Text(AddedTexts::ImportWarnings) + u'\n' + report.join(u'\n'));
+    return true;
+}
+
+void TFLoRa_Set_Access::reject() {
+    if (!m_undo->isClean() && !Messages::question(m_state.Text(AddedTexts::DiscardChanges)))
+        return;
+    QDialog::reject();
 }
 
 RuleGrid* TFLoRa_Set_Access::buildGrid(QWidget* page, RuleTable* table, bool uplink) {
@@ -191,6 +395,16 @@ void TFLoRa_Set_Access::Set_Lang() {
     }
     PC_LoRa->setTabText(0, m_state.Text(1214));
     PC_LoRa->setTabText(1, m_state.Text(1215));
+    if (m_actionsUp) {
+        m_actionsUp->retranslate();
+        m_actionsDown->retranslate();
+    }
+    if (auto* filterLabel = findChild<QLabel*>(QStringLiteral("L_Filter"))) {
+        filterLabel->setText(m_state.Text(AddedTexts::Filter));
+        findChild<QLineEdit*>(QStringLiteral("E_Filter"))->setToolTip(m_state.Text(AddedTexts::FilterHint));
+    }
+    if (m_problems)
+        m_problems->setTexts(m_state.Text(AddedTexts::ProblemsCount), m_state.Text(AddedTexts::NoProblems));
 
     Hint_UpLink.clear();
     Hint_DownLink.clear();
@@ -234,7 +448,38 @@ bool TFLoRa_Set_Access::FormShow() {
     }
     MaxPayloadSize = settings.MaxPayloadSize;
     FPortFixed = settings.FPortFixed;
+    // What the configuration check needs besides the grids: the parameters and the variables (the
+    // rules are the grids').
+    m_stored.reset();
+    if (Check_Configuration) {
+        m_stored = std::make_shared<ParsedConfiguration>(
+            ParsedConfiguration::read(ConfigFiles{m_state.ParGenFile(), QString(), m_state.OPCUAServerFile()}));
+        m_stored->files.loRaWAN = m_state.LoRaWANSetAccessFile();
+    }
+    {
+        // The limit every uplink rule is held to, and where it comes from (the file was read above).
+        std::optional<ParGenKeys> keys;
+        try {
+            keys = ParGenKeys::read(m_state.ParGenFile());
+        } catch (const FileError&) {
+        }
+        const auto key = [&keys](const char16_t* name) {
+            return keys ? keys->text(QStringView(name)).value_or(QString()).simplified() : QString();
+        };
+        m_budget->setText(MaxPayloadSize > 0 ? m_state.Text(AddedTexts::PayloadBudget)
+                                                   .arg(key(u"LoRa_RF_Band"), key(u"LoRa_DataRate"))
+                                                   .arg(MaxPayloadSize)
+                                                   .arg(MaxPayloadSize - 2)
+                                             : m_state.Text(AddedTexts::PayloadNotSet));
+        RuleTable::Column numByte = m_uplink->column(Up_NumByte);
+        numByte.budget = MaxPayloadSize > 0 ? MaxPayloadSize - 2 : 0;
+        m_uplink->setColumn(Up_NumByte, numByte);
+    }
 
+    findChild<QLineEdit*>(QStringLiteral("E_Filter"))->clear();
+    m_undoUp->pause();
+    m_undoDown->pause();
+    m_undo->clear();
     const int gridRows = ruleCount(FPortFixed) + 1;
     m_uplink->setShape(gridRows, UplinkColumns);
     m_downlink->setShape(gridRows, DownlinkColumns);
@@ -252,6 +497,13 @@ bool TFLoRa_Set_Access::FormShow() {
 
     Do_Copy_Uplink = false;
     Do_Copy_Downlink = false;
+    // The undo history starts at the loaded tables; it is dropped at the next showing.
+    refreshProblems();
+    m_undoUp->start();
+    m_undoDown->start();
+    m_undo->setClean();
+    m_actionsUp->clearCopied();
+    m_actionsDown->clearCopied();
 
     for (RuleGrid* grid : {ACG_LoRa_Uplink, ACG_LoRa_Downlink}) {
         grid->setCurrentCell(1, 1);
@@ -282,6 +534,9 @@ bool TFLoRa_Set_Access::Controllo_dati() {
         LoRaWAN::Controllo_dati(rules, Settings{MaxPayloadSize, FPortFixed}, m_state.catalogue);
     if (!message)
         return true;
+    // The failing cell becomes current, so the user is where the message points.
+    if (const std::optional<Failure> f = firstFailure(rules, Settings{MaxPayloadSize, FPortFixed}))
+        showCell(f->direction == Direction::Uplink ? 0 : 1, f->row, failureColumn(*f));
     Messages::error(*message);
     return false;
 }
@@ -301,6 +556,8 @@ void TFLoRa_Set_Access::Btn_OKClick() {
 
 void TFLoRa_Set_Access::Btn_DelRowClick() {
     RuleGrid* grid = activeGrid();
+    if (actionsOf(grid)->deleteSelected())
+        return;
     const int row = grid->currentRow();
     if (row < 1)
         return;
@@ -311,6 +568,8 @@ void TFLoRa_Set_Access::Btn_DelRowClick() {
 
 void TFLoRa_Set_Access::Btn_InsRowClick() {
     RuleGrid* grid = activeGrid();
+    if (actionsOf(grid)->insertSelected())
+        return;
     Insert_Row(grid->currentRow(), *tableOf(grid), true);
     grid->setFocus();
 }
@@ -320,6 +579,12 @@ void TFLoRa_Set_Access::Btn_CopyRowClick() {
     const int row = grid->currentRow();
     if (row < 1)
         return;
+    if (grid->selectedGridRows().size() > 1) {
+        // Several rows go to the clipboard; Paste Row then pastes them.
+        actionsOf(grid)->copy();
+        return;
+    }
+    actionsOf(grid)->clearCopied();
     Copy_Row(*tableOf(grid), row, m_state.rowBuffer);
     const bool uplink = grid == ACG_LoRa_Uplink;
     Do_Copy_Uplink = uplink;
@@ -329,6 +594,11 @@ void TFLoRa_Set_Access::Btn_CopyRowClick() {
 
 void TFLoRa_Set_Access::Btn_PasteRowClick() {
     RuleGrid* grid = activeGrid();
+    if (actionsOf(grid)->copiedManyRows()) {
+        actionsOf(grid)->paste();
+        grid->setFocus();
+        return;
+    }
     const bool copied = grid == ACG_LoRa_Uplink ? Do_Copy_Uplink : Do_Copy_Downlink;
     Paste_Row(*tableOf(grid), grid->currentRow(), copied, m_state.rowBuffer, m_state.catalogue);
     grid->setFocus();
@@ -351,9 +621,12 @@ void TFLoRa_Set_Access::resizeEvent(QResizeEvent* event) {
     QDialog::resizeEvent(event);
     const int h = height();
     m_title->setGeometry(0, 0, ClientWidth, TitleHeight);
-    m_buttons->setGeometry(0, h - ButtonsHeight, ClientWidth, ButtonsHeight);
+    const int problems = m_problems && m_problems->isExpanded() ? ProblemsHeight : 0;
+    m_buttons->setGeometry(0, h - ButtonsHeight - problems, ClientWidth, ButtonsHeight);
     PC_LoRa->setGeometry(PageMargin, TitleHeight, ClientWidth - 2 * PageMargin,
-                         qMax(0, h - TitleHeight - ButtonsHeight));
+                         qMax(0, h - TitleHeight - ButtonsHeight - problems));
+    if (m_problems)
+        m_problems->list()->setGeometry(PageMargin, h - problems, ClientWidth - 2 * PageMargin, qMax(0, problems - 8));
 }
 
 void TFLoRa_Set_Access::showEvent(QShowEvent* event) {

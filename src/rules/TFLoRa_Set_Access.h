@@ -1,15 +1,25 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ConfigChecker.h"
+
 #include <QDialog>
 #include <QStringList>
 #include <optional>
+#include <memory>
 
 struct AppState;
 class LbButton;
+class ProblemsPanel;
+class QLabel;
+class QTimer;
+struct ParsedConfiguration;
 class QTabWidget;
+class QUndoStack;
 class RuleGrid;
 class RuleTable;
+class TableActions;
+class TableUndo;
 
 // "Set LoRaWAN Access": the editor of the active configuration's uplink and downlink rules
 // (LoRaWAN_SetAccess.xml), shaped by the payload size and FPort mode of its ParGen.xml. The grids are
@@ -51,6 +61,29 @@ public:
     RuleTable* downlinkTable() const { return m_downlink; }
     // The grid of the active page.
     RuleGrid* activeGrid() const;
+    QUndoStack* undoStack() const { return m_undo; }
+    TableActions* actionsOf(const RuleGrid* grid) const;
+
+    // The active page's table as a spreadsheet file, and a spreadsheet file into it (checked first: a
+    // file with an error changes nothing and its problems are shown). False when nothing was done.
+    bool exportCsv(const QString& path);
+    bool importCsv(const QString& path);
+
+    // Escape, the close box and Cancel: asks before dropping changes that are not saved.
+    void reject() override;
+
+    // Fills the problems list and marks the wrong cells from the tables as they stand (it also follows
+    // every change of the tables by itself, a moment later).
+    void refreshProblems();
+    ProblemsPanel* problems() const { return m_problems; }
+    // Shows the page and makes the cell current, as a double-click on its problem does.
+    void showCell(int page, int row, int column);
+    // "Region: EU868  Data rate: ...  Maximum payload size: 51 bytes (a rule may send 49)".
+    QLabel* payloadBudget() const { return m_budget; }
+
+    // The configuration check of `tessaro-cli check`, handed in by whoever creates the editor; without
+    // it the editor runs its own data check alone.
+    ConfigChecker Check_Configuration;
 
     int MaxPayloadSize = 0;
     bool FPortFixed = true;
@@ -75,4 +108,13 @@ private:
     QTabWidget* PC_LoRa = nullptr;
     std::optional<std::pair<int, int>> m_selectOnShow;
     QWidget* m_buttons = nullptr;
+    QUndoStack* m_undo = nullptr;
+    TableUndo* m_undoUp = nullptr;
+    TableUndo* m_undoDown = nullptr;
+    TableActions* m_actionsUp = nullptr;
+    TableActions* m_actionsDown = nullptr;
+    ProblemsPanel* m_problems = nullptr;
+    QTimer* m_problemsTimer = nullptr;
+    QLabel* m_budget = nullptr;
+    std::shared_ptr<ParsedConfiguration> m_stored; // the files, as read by the last showing
 };

@@ -1,14 +1,23 @@
 // SPDX-License-Identifier: MIT
 #pragma once
 
+#include "ConfigChecker.h"
+
 #include <QDialog>
 #include <QStringList>
+#include <memory>
 
 struct AppState;
 class LbButton;
+class ProblemsPanel;
+class QTimer;
+struct ParsedConfiguration;
 class QLabel;
+class QUndoStack;
 class RuleGrid;
 class RuleTable;
+class TableActions;
+class TableUndo;
 
 // "OPC UA Access": the editor of the active configuration's OPC_UA_Server.xml, the variables the
 // converter's OPC UA server publishes. The grid is the only copy of the variables while it is open;
@@ -47,9 +56,32 @@ public:
 
     RuleTable* table() const { return m_table; }
     RuleGrid* grid() const { return ASG; }
+    QUndoStack* undoStack() const { return m_undo; }
+    TableActions* actions() const { return m_actions; }
+
+    // The table as a spreadsheet file, and a spreadsheet file into the table (checked first: a file
+    // with an error changes nothing and its problems are shown). False when nothing was done.
+    bool exportCsv(const QString& path);
+    bool importCsv(const QString& path);
+
+    // Escape, the close box and Cancel: asks before dropping changes that are not saved.
+    void reject() override;
+
+    // Fills the problems list and marks the wrong cells from the table as it stands (it also follows every
+    // change of the table by itself, a moment later).
+    void refreshProblems();
+    ProblemsPanel* problems() const { return m_problems; }
+    // Makes the cell current, as a double-click on its problem does.
+    void showCell(int row, int column);
+
+    // The configuration check of `tessaro-cli check`, handed in by whoever creates the editor; without
+    // it the editor runs its own data check alone.
+    ConfigChecker Check_Configuration;
 
 private:
     void FormCreate();
+    // The rows' Length locks follow their types; a Length given stays.
+    void fixLengths(const QList<int>& rows);
 
     AppState& m_state;
     RuleTable* m_table = nullptr;
@@ -63,4 +95,10 @@ private:
     LbButton* Btn_CopyRow = nullptr;
     LbButton* Btn_PasteRow = nullptr;
     bool Do_Copy = false;
+    QUndoStack* m_undo = nullptr;
+    TableUndo* m_tableUndo = nullptr;
+    TableActions* m_actions = nullptr;
+    ProblemsPanel* m_problems = nullptr;
+    QTimer* m_problemsTimer = nullptr;
+    std::shared_ptr<ParsedConfiguration> m_stored; // the other files, as read by the last showing
 };

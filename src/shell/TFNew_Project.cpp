@@ -10,8 +10,10 @@
 #include "common/Look.h"
 #include "common/MessageService.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 
 TFNew_Project::TFNew_Project(AppState& state, QWidget* parent)
     : QDialog(parent)
@@ -70,6 +72,18 @@ void TFNew_Project::showEvent(QShowEvent* event) {
     QDialog::showEvent(event);
     E_New_Proj->clear();
     E_New_Proj->setFocus();
+}
+
+void TFNew_Project::keyPressEvent(QKeyEvent* event) {
+    // The buttons are no default buttons (Enter in the field creates once, by itself), so a focused
+    // button hears Enter here.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        if (auto* button = qobject_cast<QPushButton*>(focusWidget())) {
+            button->click();
+            return;
+        }
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TFNew_Project::Btn_OKClick() {

@@ -20,6 +20,8 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // Enter on a focused button presses it.
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     AppState& m_state;

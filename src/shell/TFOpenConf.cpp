@@ -10,6 +10,7 @@
 
 #include <QLabel>
 #include <QListWidget>
+#include <algorithm>
 
 namespace {
 constexpr int ListTop = 80;
@@ -47,6 +48,11 @@ TFOpenConf::TFOpenConf(AppState& state, QWidget* parent)
     Btn_OK->setDefault(true);
 
     connect(ListBox1, &QListWidget::currentRowChanged, this, &TFOpenConf::ListBox1Click);
+    // A double-click on a configuration opens it.
+    connect(ListBox1, &QListWidget::itemDoubleClicked, this, [this](QListWidgetItem* item) {
+        ListBox1Click(ListBox1->row(item));
+        accept();
+    });
     connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
     connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
@@ -96,6 +102,11 @@ void TFOpenConf::showEvent(QShowEvent* event) {
 
 void TFOpenConf::Load_Existing_Configuration() {
     SL = Configurations::listConfigurations(m_state.ProjectsFolder);
+    // Sorted as a user reads names: case aside, then by case so the order is always the same.
+    std::sort(SL.begin(), SL.end(), [](const QString& a, const QString& b) {
+        const int c = QString::compare(a, b, Qt::CaseInsensitive);
+        return c != 0 ? c < 0 : a < b;
+    });
 }
 
 int TFOpenConf::Search_Open_Conf(const QString& snc) const {

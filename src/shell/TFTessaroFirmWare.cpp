@@ -13,11 +13,13 @@
 #include "language/AddedTexts.h"
 #include "mapview/ReportFlow.h"
 #include "mapview/TFDataMap.h"
+#include "image/EditorChecks.h"
 #include "options/OptionsTexts.h"
 #include "options/TFAbout.h"
 #include "options/TFSoftOptions.h"
 #include "options/VersionCheck.h"
 #include "params/TFParGen.h"
+#include "rules/PayloadBudget.h"
 #include "rules/TFLoRa_Set_Access.h"
 #include "rules/TFOPC_UA_Server_Access.h"
 #include "update/FolderLock.h"
@@ -36,6 +38,7 @@
 #include <QScreen>
 #include <QTimer>
 #include <algorithm>
+#include <tuple>
 #include <type_traits>
 
 using namespace MainWindowTexts;
@@ -133,6 +136,18 @@ template <class D> TFTessaroFirmWare::DialogKind TFTessaroFirmWare::dialogOf() {
             dialog->Change_Language = [&owner] { owner.Change_Language(); };
         if constexpr (requires(D * d) { d->Set_Update_Timer = std::function<void()>(); })
             dialog->Set_Update_Timer = [&owner] { owner.applyUpdateTimerRule(); };
+        // The table editors list the findings of the configuration check.
+        if constexpr (requires(D * d) { d->Check_Configuration = ConfigChecker(); })
+            dialog->Check_Configuration = editorChecker(owner.m_state.catalogue);
+        // The communication editor warns when a new payload size leaves stored rules too long.
+        if constexpr (requires(D * d) { d->Rules_Too_Long = std::function<QList<int>(const ParGenSet&)>(); })
+            dialog->Rules_Too_Long = [&owner](const ParGenSet& set) {
+                try {
+                    return PayloadBudget::uplinkRulesTooLong(owner.m_state.LoRaWANSetAccessFile(), set);
+                } catch (const FileError&) {
+                    return QList<int>(); // the rule editor reports a broken file when it opens
+                }
+            };
         return dialog;
     };
     if constexpr (requires(D & d) { d.Set_Lang(); })
@@ -274,6 +289,18 @@ void TFTessaroFirmWare::layOut() {
         b->setIconOnly(step.caption < 0);
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
         m_buttons[i] = b;
+    }
+    // Tab follows the screen: the steps top to bottom (left to right within a row), then the icons.
+    {
+        QList<LbButton*> order;
+        for (size_t i = 0; i < table.size(); ++i)
+            if (m_buttons[i])
+                order.append(m_buttons[i]);
+        std::stable_sort(order.begin(), order.end(), [](const LbButton* a, const LbButton* b) {
+            return std::tuple(a->isIconOnly(), a->y(), a->x()) < std::tuple(b->isIconOnly(), b->y(), b->x());
+        });
+        for (qsizetype i = 1; i < order.size(); ++i)
+            setTabOrder(order[i - 1], order[i]);
     }
 
     const int lastRowTop = stepRowTop(5);

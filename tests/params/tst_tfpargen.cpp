@@ -5,6 +5,8 @@
 #include "params/CategoryPanel.h"
 #include "params/LoRaRadio.h"
 #include "params/TFParGen.h"
+#include "rules/LoRaWANSetAccess.h"
+#include "rules/PayloadBudget.h"
 #include "support/GuiSupport.h"
 #include "support/TestProgram.h"
 
@@ -18,11 +20,14 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QScrollBar>
 #include <QStyledItemDelegate>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
 #include <QWheelEvent>
 
 using namespace ParGen;
@@ -574,6 +579,98 @@ private Q_SLOTS:
         QVERIFY(dlg.Show_Modal());
     }
 
+    // Every field change is a step: typing into one field is one, a region with the data rates and
+    // payload it brings is one; undone back to the loaded fields, redone again.
+    void undoRedo() {
+        Env env;
+        validSet().save(env.state.ParGenFile());
+        TFParGen dlg(env.state);
+        QVERIFY(dlg.FormShow());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const ParGenSet loaded = dlg.controlsToSet();
+        auto* name = child<QLineEdit>(&dlg, "E_EthConn_Device_Name");
+        name->setFocus();
+        name->selectAll();
+        QTest::keyClicks(name, "Hall");
+        QCoreApplication::processEvents();
+        select(dlg, "CB_LoRa_RF_Band", "US915");
+        QCoreApplication::processEvents();
+        const ParGenSet changed = dlg.controlsToSet();
+        QCOMPARE(changed.value(Eth_Conn_Device_Name), QString("Hall"));
+        QCOMPARE(dlg.undoStack()->count(), 2);
+
+        dlg.undoStack()->undo();
+        QCOMPARE(dlg.controlsToSet().value(LoRa_RF_Band), loaded.value(LoRa_RF_Band));
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(dlg.controlsToSet() == loaded);
+        QTest::keyClick(&dlg, Qt::Key_Y, Qt::ControlModifier);
+        QTest::keyClick(&dlg, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QVERIFY(dlg.controlsToSet() == changed);
+        QCOMPARE(dlg.undoStack()->count(), 2);
+
+        // Undone back to the loaded fields, closing asks nothing; a new showing starts a new history.
+        dlg.undoStack()->undo();
+        dlg.undoStack()->undo();
+        dlg.reject();
+        QVERIFY(env.messages.texts().isEmpty());
+        QVERIFY(dlg.FormShow());
+        QCOMPARE(dlg.undoStack()->count(), 0);
+    }
+
+    // A region that lowers the payload size below stored uplink rules: OK names them and asks first.
+    void payloadChangeNamesLongRules() {
+        Env env;
+        validSet().save(env.state.ParGenFile());
+        LoRaWAN::saveRules(env.state.LoRaWANSetAccessFile(), {{{"Y", "0", "5", "N", "N", "N", "30", "1", "short"},
+                                                               {"Y", "10", "40", "N", "N", "N", "30", "1", "long"},
+                                                               {"N", "60", "40", "N", "N", "N", "30", "1", "off"}},
+                                                              {}});
+        TFParGen dlg(env.state);
+        dlg.Rules_Too_Long = [&](const ParGenSet& set) {
+            return PayloadBudget::uplinkRulesTooLong(env.state.LoRaWANSetAccessFile(), set);
+        };
+        QVERIFY(dlg.FormShow());
+        dlg.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&dlg));
+        const QByteArray before = readFile(env.state.ParGenFile());
+        select(dlg, "CB_LoRa_RF_Band", "US915");
+        const int size = dlg.controlsToSet().value(LoRa_Payload_Size).toInt();
+        QVERIFY2(size > 0 && size - 2 < 40, qPrintable(QString::number(size)));
+
+        QTest::mouseClick(child<QWidget>(&dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(env.messages.texts(),
+                 QStringList{QString("With these settings the maximum payload size is %1 bytes: 1 enabled uplink rules "
+                                     "send more than %2 bytes (rows 2). Save anyway?")
+                                 .arg(size)
+                                 .arg(size - 2)});
+        QVERIFY(dlg.isVisible());
+        QCOMPARE(readFile(env.state.ParGenFile()), before);
+        env.messages.setNextAnswer(true);
+        QTest::mouseClick(child<QWidget>(&dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QVERIFY(readFile(env.state.ParGenFile()) != before);
+    }
+
+    // Each LoRaWAN key has a button that fills in a new random key: 32 hex digits, new every time.
+    void generatesKeys() {
+        Env env;
+        validSet().save(env.state.ParGenFile());
+        TFParGen dlg(env.state);
+        QVERIFY(dlg.FormShow());
+        for (const char* key : {"LoRa_Network_Session_Key", "LoRa_Application_Session_Key", "LoRa_Application_Key"}) {
+            auto* button = child<QToolButton>(&dlg, QByteArray(QByteArray("Btn_Generate_") + key).constData());
+            QVERIFY(button->toolTip().startsWith("Generate: "));
+            auto* edit = child<QLineEdit>(&dlg, QByteArray(QByteArray("E_") + key).constData());
+            button->click();
+            const QString first = edit->text();
+            QVERIFY2(QRegularExpression("^[0-9A-F]{32}$").match(first).hasMatch(), qPrintable(first));
+            button->click();
+            QVERIFY(edit->text() != first);
+        }
+        QCOMPARE(dlg.findChildren<QToolButton*>(QRegularExpression("^Btn_Generate_")).size(), 3);
+    }
+
     void cancelWritesNothing() {
         Env env;
         ParGenSet stored = validSet();
@@ -586,6 +683,9 @@ private Q_SLOTS:
             ModalDriver driver([&](QDialog&) {
                 child<QLineEdit>(&dlg, "E_EthConn_Device_Name")->setText("changed");
                 select(dlg, "CB_LoRa_RF_Band", "US915");
+                QTest::mouseClick(child<QWidget>(&dlg, "Btn_Cancel"), Qt::LeftButton); // asked: No
+                QVERIFY(dlg.isVisible());
+                env.messages.setNextAnswer(true);
                 QTest::mouseClick(child<QWidget>(&dlg, "Btn_Cancel"), Qt::LeftButton);
             });
             QVERIFY(dlg.Show_Modal());
@@ -597,7 +697,9 @@ private Q_SLOTS:
             QCOMPARE(dlg.result(), int(QDialog::Rejected));
         }
         QCOMPARE(readFile(env.state.ParGenFile()), before);
-        QCOMPARE(env.messages.texts(), QStringList());
+        // Asked twice for the changed fields; the unchanged showing closed without a question.
+        const QString question = "There are changes that are not saved. Close and discard them?";
+        QCOMPARE(env.messages.texts(), (QStringList{question, question}));
 
         QVERIFY(dlg.FormShow());
         QCOMPARE(child<QLineEdit>(&dlg, "E_EthConn_Device_Name")->text(), QString("KV-7"));

@@ -305,6 +305,131 @@ private Q_SLOTS:
             QCOMPARE(*next, (GridCell{toRow, toColumn}));
     }
 
+    // Many rows at once: any set of rows, in any order, each family moving what it moves.
+    void manyRows_data() {
+        QTest::addColumn<int>("family");
+        QTest::addColumn<QString>("op");
+        QTest::addColumn<QList<int>>("picked");
+        QTest::addColumn<QStringList>("after");
+        QTest::newRow("text: delete rows 4, 2 (unsorted)") << int(TextBoxes) << "delete" << QList<int>{4, 2, 2, 9}
+                                                           << rows(kText, {1, 3, 5}, {kTextEmpty, kTextEmpty}, 4);
+        QTest::newRow("text: delete every row")
+            << int(TextBoxes) << "delete" << QList<int>{1, 2, 3, 4, 5} << QStringList(5, kTextEmpty);
+        QTest::newRow("cells: delete 1 and 5")
+            << int(CellBoxes) << "delete" << QList<int>{1, 5} << rows(kCells, {2, 3, 4}, {kCellsOn, kCellsOn}, 4);
+        QTest::newRow("text: insert 2 at row 2")
+            << int(TextBoxes) << "insert" << QList<int>{2, 3} << rows(kText, {1, 2, 3}, {kTextNew, kTextNew}, 2);
+        QTest::newRow("cells: insert 3 at row 4 keeps what fits")
+            << int(CellBoxes) << "insert" << QList<int>{4, 5, 6} << rows(kCells, {1, 2, 3}, {kCellsOn, kCellsOn}, 4);
+    }
+    void manyRows() {
+        QFETCH(int, family);
+        QFETCH(QString, op);
+        QFETCH(QList<int>, picked);
+        QFETCH(QStringList, after);
+        RuleTable table;
+        QAbstractItemModelTester tester(&table, QAbstractItemModelTester::FailureReportingMode::QtTest);
+        shape(table, Family(family));
+        fill(table, family == TextBoxes ? kText : kCells);
+        if (op == "delete")
+            deleteRows(table, picked, family == CellBoxes, true);
+        else
+            insertRows(table, picked.first(), int(dataRows(table, picked).size()), family == CellBoxes, true);
+        QCOMPARE(dump(table), after);
+    }
+
+    // Rows go out as a spreadsheet puts them on the clipboard and come back the same; texts holding
+    // tabs, quotes and line ends survive.
+    void tsvRoundTrip() {
+        RuleTable table;
+        shape(table, CellBoxes);
+        fill(table, {"[x]|Int16|!2|tab\there", "[ ]|\"quoted\"|10|two\nlines", "[x]|Float|!4|c"});
+        const QString tsv = toTsv(table, {2, 1}, {1, 2, 3, 4});
+        QCOMPARE(tsv, "Y\tInt16\t2\t\"tab\there\"\r\nN\t\"\"\"quoted\"\"\"\t10\t\"two\nlines\"\r\n");
+        RuleTable copy;
+        shape(copy, CellBoxes);
+        fill(copy, QStringList(5, "[ ]|||"));
+        const std::optional<QList<int>> written = pasteBlock(copy, 3, {1, 2, 3, 4}, parseTsv(tsv));
+        QCOMPARE(written, (QList<int>{3, 4}));
+        QCOMPARE(dump(copy),
+                 (QStringList{"[ ]|||", "[ ]|||", "[x]|Int16|2|tab\there", "[ ]|\"quoted\"|10|two\nlines", "[ ]|||"}));
+    }
+
+    void parsesSpreadsheetText_data() {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QList<QStringList>>("lines");
+        QTest::newRow("CR LF, last end") << "a\tb\r\nc\td\r\n" << QList<QStringList>{{"a", "b"}, {"c", "d"}};
+        QTest::newRow("LF, no last end") << "a\tb\nc" << QList<QStringList>{{"a", "b"}, {"c"}};
+        QTest::newRow("empty fields") << "\t\t\n" << QList<QStringList>{{"", "", ""}};
+        QTest::newRow("quote inside a field stays") << "5\" pipe\tx\n" << QList<QStringList>{{"5\" pipe", "x"}};
+        QTest::newRow("unclosed quote taken as written") << "\"open\tx\n" << QList<QStringList>{{"\"open", "x"}};
+    }
+    void parsesSpreadsheetText() {
+        QFETCH(QString, text);
+        QFETCH(QList<QStringList>, lines);
+        QCOMPARE(parseTsv(text), lines);
+    }
+
+    // 40 lines from a spreadsheet land in 40 rows in one go; a block that would run past the last row
+    // writes nothing.
+    void pastesFortyRows() {
+        RuleTable table;
+        table.setShape(251, 5);
+        QString tsv;
+        for (int i = 0; i < 40; ++i)
+            tsv += QStringLiteral("Float\t%1\t4\tTemp%2\r\n").arg(i * 4).arg(i + 1);
+        const std::optional<QList<int>> written = pasteBlock(table, 11, {1, 2, 3, 4}, parseTsv(tsv));
+        QVERIFY(written);
+        QCOMPARE(written->size(), 40);
+        QCOMPARE(table.cellText(11, 4), "Temp1");
+        QCOMPARE(table.cellText(50, 2), "156");
+        QVERIFY(!rowInUse(table, 51));
+        QVERIFY(!pasteBlock(table, 240, {1, 2, 3, 4}, parseTsv(tsv)));
+        QVERIFY(!rowInUse(table, 240));
+    }
+
+    void fillSeries_data() {
+        QTest::addColumn<QStringList>("before");
+        QTest::addColumn<QList<int>>("picked");
+        QTest::addColumn<QStringList>("after");
+        QTest::addColumn<int>("badRow");
+        // Columns: Type | Start | Length | Name (counted up).
+        QTest::newRow("forty from one") << QStringList{"Float|0|!4|Temp1"} <<
+            [] {
+                QList<int> r;
+                for (int i = 1; i <= 40; ++i)
+                    r << i;
+                return r;
+            }() <<
+            [] {
+                QStringList out;
+                for (int i = 0; i < 40; ++i)
+                    out << QStringLiteral("Float|%1|!4|Temp%2").arg(i * 4).arg(i + 1);
+                return out;
+            }() << 0;
+        QTest::newRow("filled rows keep their texts, lengths vary")
+            << QStringList{"Byte|10|!1|a", "Int32|99|!4|b", "|||"} << QList<int>{1, 2, 3}
+            << QStringList{"Byte|10|!1|a", "Int32|11|!4|b", "Int32|15|!4|b"} << 0;
+        QTest::newRow("one row continues the row above")
+            << QStringList{"String|7|20|Label09", "|||"} << QList<int>{2}
+            << QStringList{"String|7|20|Label09", "String|27|20|Label10"} << 0;
+        QTest::newRow("a length that is no number changes nothing")
+            << QStringList{"Byte|0|1|a", "String|1||b", "|||"} << QList<int>{1, 2, 3}
+            << QStringList{"Byte|0|1|a", "String|1||b", "|||"} << 2;
+    }
+    void fillSeries() {
+        QFETCH(QStringList, before);
+        QFETCH(QList<int>, picked);
+        QFETCH(QStringList, after);
+        QFETCH(int, badRow);
+        RuleTable table;
+        table.setShape(int(qMax<qsizetype>(before.size(), picked.size())) + 1, 5);
+        fill(table, before);
+        const FillResult r = ::fillSeries(table, picked, 2, 3, {4});
+        QCOMPARE(r.badRow, badRow);
+        QCOMPARE(dump(table).mid(0, after.size()), after);
+    }
+
     // One announcement per operation, over the rows it touched.
     void operationsAnnounceOnce() {
         RuleTable table;

@@ -173,7 +173,9 @@ private Q_SLOTS:
         QTest::mouseClick(f.grid.viewport(), Qt::LeftButton, {}, f.cellRect(3, 0).center());
         QCOMPARE(clicks.size(), 1);
         QCOMPARE(clicks[0], (QVariantList{3, 0}));
-        QCOMPARE(f.grid.currentRow(), 1); // the click alone moves nothing
+        // The click selects the row whole and makes it current.
+        QCOMPARE(f.grid.currentRow(), 3);
+        QCOMPARE(f.grid.selectedGridRows(), QList<int>{3});
         QCOMPARE(f.table.flags(f.table.cellIndex(3, 0)) & Qt::ItemIsEditable, Qt::NoItemFlags);
 
         f.grid.selectGridRow(3);

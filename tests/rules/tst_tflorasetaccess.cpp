@@ -3,25 +3,31 @@
 #include "RulesTestUtil.h"
 #include "app/AppState.h"
 #include "common/MessageService.h"
+#include "image/EditorChecks.h"
 #include "rules/LoRaWANSetAccess.h"
+#include "rules/ProblemsPanel.h"
 #include "rules/RowOperations.h"
 #include "rules/RuleGrid.h"
 #include "rules/RuleTable.h"
 #include "rules/TFLoRa_Set_Access.h"
+#include "support/GuiSupport.h"
 
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTabWidget>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QToolButton>
 #include <csignal>
 #include <sys/resource.h>
 
 using namespace LoRaWAN;
 using namespace RulesTest;
+using TestSupport::ModalDriver;
 
 namespace {
 
@@ -71,8 +77,10 @@ struct Editor {
     TFLoRa_Set_Access dlg;
     bool opened = false;
 
-    explicit Editor(Env& env)
+    explicit Editor(Env& env, bool withCheck = false)
         : dlg(env.state) {
+        if (withCheck)
+            dlg.Check_Configuration = editorChecker(env.state.catalogue);
         opened = dlg.FormShow();
         if (!opened)
             return;
@@ -439,18 +447,121 @@ private Q_SLOTS:
         QCOMPARE(e.up()->selectionModel()->selectedIndexes().size(), UplinkColumns - 1);
     }
 
+    // The problems list against broken rules, the same cases as the configuration check: every failing
+    // rule of the data check and the check's warnings, each with its page and cell, errors marked on
+    // their cells.
+    void problemsList_data() {
+        QTest::addColumn<QByteArray>("port");
+        QTest::addColumn<QStringList>("up");
+        QTest::addColumn<QStringList>("down");
+        QTest::addColumn<QStringList>("expected"); // "E|W page row column"
+        QTest::newRow("none") << QByteArray("Fixed") << QStringList{"Y|0|10|N|N|N|||a"} << QStringList{}
+                              << QStringList{};
+        QTest::newRow("start byte, payload, time")
+            << QByteArray("Fixed")
+            << QStringList{"Y|0|10|N|N|N|||a", "Y|1600|1|N|N|N|||b", "Y|20|50|N|N|N|||c", "Y|80|1|N|N|Y|5||d",
+                           "N|1600|1|N|N|N|||off"}
+            << QStringList{}
+            << QStringList{QString("E 0 2 %1").arg(Up_StartByte), QString("W 0 2 %1").arg(Up_StartByte),
+                           QString("E 0 3 %1").arg(Up_NumByte), QString("E 0 4 %1").arg(Up_Time)};
+        QTest::newRow("variable port, downlink")
+            << QByteArray("Variable") << QStringList{"Y|0|10|N|N|N||5|a"} << QStringList{"Y|0|2|0|x", "Y|4|2|224|y"}
+            << QStringList{QString("E 1 1 %1").arg(Down_FPort), QString("E 1 2 %1").arg(Down_FPort)};
+        QTest::newRow("warnings: overlap, past the end")
+            << QByteArray("Fixed") << QStringList{"Y|0|10|N|N|N|||a", "Y|8|4|N|N|N|||b"}
+            << QStringList{"Y|1530|12||far"}
+            << QStringList{QString("W 0 1 %1").arg(Up_StartByte), QString("W 1 1 %1").arg(Down_StartByte)};
+    }
+    void problemsList() {
+        QFETCH(QByteArray, port);
+        QFETCH(QStringList, up);
+        QFETCH(QStringList, down);
+        QFETCH(QStringList, expected);
+        Env env;
+        env.setParGen("51", port);
+        saveRules(env.state.LoRaWANSetAccessFile(), {rules(up), rules(down)});
+        Editor e(env, true);
+        QVERIFY(e.opened);
+        QStringList got;
+        for (const ProblemsPanel::Problem& p : e.dlg.problems()->problems())
+            got << QString("%1 %2 %3 %4").arg(p.error ? "E" : "W").arg(p.page).arg(p.row).arg(p.column);
+        QVERIFY2(got == expected, qPrintable(got.join(" / ")));
+        QCOMPARE(e.dlg.problems()->list()->count(), expected.size());
+        const int errors = int(expected.filter(QRegularExpression("^E")).size());
+        QCOMPARE(e.dlg.problems()->summary()->text(),
+                 expected.isEmpty()
+                     ? QString("No problems")
+                     : QString("%1 errors, %2 warnings").arg(errors).arg(expected.size() - errors));
+
+        // Each error marks its cell, with the message as its tooltip; a double-click on a problem shows
+        // its page and cell.
+        e.dlg.problems()->setExpanded(true);
+        QVERIFY(e.dlg.problems()->list()->isVisible());
+        for (int i = 0; i < expected.size(); ++i) {
+            const ProblemsPanel::Problem& p = e.dlg.problems()->problems()[i];
+            RuleTable* table = p.page == 0 ? e.dlg.uplinkTable() : e.dlg.downlinkTable();
+            const QString mark = table->data(table->cellIndex(p.row, p.column), Qt::ToolTipRole).toString();
+            // Only errors mark their cells (a warning's cell may carry an error of its own).
+            if (p.error)
+                QCOMPARE(mark, p.text);
+            else if (!expected.contains(QString("E %1 %2 %3").arg(p.page).arg(p.row).arg(p.column)))
+                QVERIFY(mark.isEmpty());
+            QListWidget* list = e.dlg.problems()->list();
+            const QRect item = list->visualItemRect(list->item(i));
+            // A double-click as the user makes it: the first press selects, the second opens.
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QCOMPARE(e.pages()->currentIndex(), p.page);
+            RuleGrid* grid = p.page == 0 ? e.up() : e.down();
+            QCOMPARE(grid->currentRow(), p.row);
+            QCOMPARE(grid->currentColumn(), p.column);
+        }
+    }
+
+    // The list follows typing: a cell put right loses its mark and its line.
+    void problemsFollowTyping() {
+        Env env;
+        env.setParGen("51");
+        saveRules(env.state.LoRaWANSetAccessFile(), {rules({"Y|0|60|N|N|N|||a"}), {}});
+        Editor e(env, true);
+        QVERIFY(e.opened);
+        QCOMPARE(e.dlg.problems()->problems().size(), 1);
+        e.enter(e.up(), 1, Up_NumByte, "49");
+        QTRY_COMPARE(e.dlg.problems()->problems().size(), 0);
+        QVERIFY(!e.dlg.uplinkTable()->data(e.dlg.uplinkTable()->cellIndex(1, Up_NumByte), Qt::ToolTipRole).isValid());
+        e.enter(e.up(), 1, Up_NumByte, "50");
+        QTRY_COMPARE(e.dlg.problems()->problems().size(), 1);
+    }
+
+    // The limit every uplink rule is held to stands over the pages.
+    void payloadBudget() {
+        Env env;
+        QVERIFY(writeFile(env.state.ParGenFile(),
+                          "<Par_Gen><LoRa_RF_Band>EU868</LoRa_RF_Band><LoRa_DataRate>0 -\tLoRa: SF12/125kHz 250 "
+                          "[bit/s]</LoRa_DataRate><LoRa_Payload_Size>51</LoRa_Payload_Size></Par_Gen>"));
+        Editor e(env);
+        QVERIFY(e.opened);
+        QCOMPARE(e.dlg.payloadBudget()->text(), "Region: EU868   Data rate: 0 - LoRa: SF12/125kHz 250 [bit/s]   "
+                                                "Maximum payload size: 51 bytes (a rule may send 49)");
+        QCOMPARE(e.dlg.uplinkTable()->data(e.dlg.uplinkTable()->cellIndex(1, Up_NumByte), RuleTable::BudgetRole), 49);
+        QVERIFY(e.dlg.payloadBudget()->isVisible());
+    }
+
     void cancelWritesNothing() {
         Env env;
         env.setParGen("51");
         saveRules(env.state.LoRaWANSetAccessFile(), {rules({"Y|1|1|N|N|N|||keep"}), {}});
         const QByteArray before = readFile(env.state.LoRaWANSetAccessFile());
         TFLoRa_Set_Access dlg(env.state);
-        QTimer::singleShot(0, &dlg, [&] {
+        ModalDriver driver([&](QDialog&) {
             dlg.uplinkTable()->setCellText(1, Up_Mnemonic, "changed");
+            env.messages.setNextAnswer(true); // yes, discard the change
             QTest::mouseClick(dlg.findChild<QPushButton*>("Btn_Cancel"), Qt::LeftButton);
         });
         QVERIFY(dlg.Show_Modal());
+        QVERIFY(driver.done());
         QCOMPARE(dlg.result(), int(QDialog::Rejected));
+        QCOMPARE(env.texts(), QStringList{"There are changes that are not saved. Close and discard them?"});
         QCOMPARE(readFile(env.state.LoRaWANSetAccessFile()), before);
 
         // Nothing of the cancelled edit survives the next showing.
@@ -458,7 +569,7 @@ private Q_SLOTS:
         QCOMPARE(dlg.uplinkTable()->cellText(1, Up_Mnemonic), "keep");
     }
 
-    // A failing check: one message, dialog open, page and current cell kept, nothing written.
+    // A failing check: one message, dialog open, the failing cell current, nothing written.
     void checkFailureKeepsEverything() {
         Env env;
         env.setParGen("51");
@@ -473,9 +584,10 @@ private Q_SLOTS:
         QCOMPARE(env.texts(), QStringList{"Error row 1!! [LoraWAN Uplink] Number Byte must be between 0 and 49"});
         QCOMPARE(env.messages.entries()[0].icon, Messages::Icon::Error);
         QVERIFY(e.dlg.isVisible());
-        QCOMPARE(e.pages()->currentIndex(), 1);
-        QCOMPARE(e.down()->currentRow(), 2);
-        QCOMPARE(e.down()->currentColumn(), int(Down_Mnemonic));
+        // The failing cell is made current: the uplink page, rule 1's Num. Byte.
+        QCOMPARE(e.pages()->currentIndex(), 0);
+        QCOMPARE(e.up()->currentRow(), 1);
+        QCOMPARE(e.up()->currentColumn(), int(Up_NumByte));
         QCOMPARE(readFile(env.state.LoRaWANSetAccessFile()), before);
     }
 
@@ -509,7 +621,7 @@ private Q_SLOTS:
                                                                          : QByteArray("<LoRaWAN_Set_Access><row>")));
         const QByteArray rulesBefore = readFile(env.state.LoRaWANSetAccessFile());
         TFLoRa_Set_Access dlg(env.state);
-        QTimer::singleShot(0, &dlg, [&] { dlg.reject(); }); // would end the dialog had it opened
+        // Show_Modal returns before its modal loop: nothing to drive.
         QVERIFY(!dlg.Show_Modal());
         QVERIFY(!dlg.isVisible());
         QCOMPARE(env.messages.entries().size(), 1);

@@ -2,29 +2,39 @@
 #include "RulesTestUtil.h"
 #include "app/AppState.h"
 #include "common/MessageService.h"
+#include "image/EditorChecks.h"
 #include "rules/OpcUaTable.h"
 #include "rules/OpcUaVariables.h"
+#include "rules/ProblemsPanel.h"
 #include "rules/RuleGrid.h"
 #include "rules/TFOPC_UA_Server_Access.h"
+#include "rules/TableActions.h"
+#include "support/GuiSupport.h"
 
 #include <QAbstractItemView>
+#include <QAction>
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
+#include <QToolButton>
+#include <QUndoStack>
 #include <csignal>
 #include <sys/resource.h>
 
 using namespace OpcUaTable;
 using RulesTest::dump;
+using TestSupport::ModalDriver;
 
 namespace {
 
@@ -459,7 +469,9 @@ private Q_SLOTS:
             QCOMPARE(env.messages.texts(), QStringList{message});
             QCOMPARE(env.messages.entries().first().icon, Messages::Icon::Error);
             QVERIFY(ed.dlg.isVisible());
-            QCOMPARE(ed.grid.currentRow(), 1);
+            // The failing row's Position is made current.
+            QCOMPARE(ed.grid.currentRow(), message.mid(10, 1).toInt());
+            QCOMPARE(ed.grid.currentColumn(), int(ColPosition));
             QCOMPARE(readFile(env.state.OPCUAServerFile()), before);
         }
     }
@@ -470,7 +482,7 @@ private Q_SLOTS:
         Env env;
         Editor ed(env);
         bool ran = false;
-        QTimer::singleShot(0, &ed.dlg, [&] {
+        ModalDriver driver([&](QDialog&) {
             const struct {
                 QString type;
                 QString position;
@@ -507,6 +519,7 @@ private Q_SLOTS:
             ed.click("Btn_OK");
         });
         QVERIFY(ed.dlg.Show_Modal());
+        QVERIFY(driver.done());
         QVERIFY(ran);
         QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the Row number 4"});
         QCOMPARE(ed.dlg.result(), int(QDialog::Accepted));
@@ -523,39 +536,67 @@ private Q_SLOTS:
         QCOMPARE(readFile(env.state.OPCUAServerFile()), expected);
 
         QStringList shown;
-        QTimer::singleShot(0, &ed.dlg, [&] {
+        ModalDriver again([&](QDialog&) {
             shown = ed.rows(6);
             ed.click("Btn_Cancel");
         });
         QVERIFY(ed.dlg.Show_Modal());
+        QVERIFY(again.done());
         QCOMPARE(shown,
                  (QStringList{"[x]|Boolean|0|!1|Pump on|Read/Write|", "[x]|Int16|2|!2|Level|Read Only|",
                               "[x]|Float|4|!4|Temperature|Read Only|boiler & flow", "[x]|String|8|12|Tag|Read/Write|",
                               "[ ]|UInt32|20|!4|Counter|Read Only|", "[x]||||||"}));
     }
 
+    // Cancel and Escape write nothing; with changes made they ask first, and No keeps the dialog open
+    // with the changes.
     void cancelWritesNothing() {
         Env env;
         const QByteArray before = variablesFile({R"(Type="Byte" Position="1" Length="1" Name="a")"});
         QVERIFY(writeFile(env.state.OPCUAServerFile(), before));
         Editor ed(env);
-        QTimer::singleShot(0, &ed.dlg, [&] {
-            ed.typeInto(1, ColName, "changed");
-            ed.choose(2, ColType, "Float");
-            ed.click("Btn_Cancel");
-        });
-        QVERIFY(ed.dlg.Show_Modal());
+        {
+            ModalDriver driver([&](QDialog&) {
+                ed.typeInto(1, ColName, "changed");
+                ed.choose(2, ColType, "Float");
+                ed.click("Btn_Cancel"); // asked, answered No: still open
+                QVERIFY(ed.dlg.isVisible());
+                QCOMPARE(ed.table.cellText(1, ColName), "changed");
+                env.messages.setNextAnswer(true);
+                QTest::keyClick(&ed.dlg, Qt::Key_Escape);
+            });
+            QVERIFY(ed.dlg.Show_Modal());
+            QVERIFY(driver.done());
+        }
         QCOMPARE(ed.dlg.result(), int(QDialog::Rejected));
-        QTimer::singleShot(0, &ed.dlg, [&] { QTest::keyClick(&ed.dlg, Qt::Key_Escape); });
-        QVERIFY(ed.dlg.Show_Modal());
+        const QString question = "There are changes that are not saved. Close and discard them?";
+        QCOMPARE(env.messages.texts(), (QStringList{question, question}));
+        env.messages.clear();
+
+        // Without changes, or with every change undone, nothing is asked.
+        {
+            ModalDriver driver([&](QDialog&) { QTest::keyClick(&ed.dlg, Qt::Key_Escape); });
+            QVERIFY(ed.dlg.Show_Modal());
+            QVERIFY(driver.done());
+        }
+        {
+            ModalDriver driver([&](QDialog&) {
+                ed.typeInto(1, ColName, "changed");
+                QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+                ed.click("Btn_Cancel");
+            });
+            QVERIFY(ed.dlg.Show_Modal());
+            QVERIFY(driver.done());
+        }
         QCOMPARE(ed.dlg.result(), int(QDialog::Rejected));
         QCOMPARE(readFile(env.state.OPCUAServerFile()), before);
         QVERIFY(env.messages.entries().isEmpty());
 
         // Without a file, Cancel creates none.
         QVERIFY(QFile::remove(env.state.OPCUAServerFile()));
-        QTimer::singleShot(0, &ed.dlg, [&] { ed.click("Btn_Cancel"); });
+        ModalDriver driver([&](QDialog&) { ed.click("Btn_Cancel"); });
         QVERIFY(ed.dlg.Show_Modal());
+        QVERIFY(driver.done());
         QVERIFY(!QFile::exists(env.state.OPCUAServerFile()));
     }
 
@@ -565,14 +606,9 @@ private Q_SLOTS:
                                   "</OPC_UA_Server_Variables></OPC_UA_Server>";
         QVERIFY(writeFile(env.state.OPCUAServerFile(), broken));
         Editor ed(env);
-        bool shown = false;
-        QTimer::singleShot(0, &ed.dlg, [&] {
-            shown = ed.dlg.isVisible();
-            ed.dlg.reject();
-        });
+        // Show_Modal returns before its modal loop: nothing to drive.
         QVERIFY(!ed.dlg.Show_Modal());
-        QCoreApplication::processEvents();
-        QVERIFY(!shown);
+        QVERIFY(!ed.dlg.isVisible());
         QCOMPARE(env.messages.entries().size(), 1);
         QCOMPARE(env.messages.entries().first().icon, Messages::Icon::Error);
         QVERIFY2(env.messages.lastText().contains("OPC_UA_Server.xml"), qPrintable(env.messages.lastText()));
@@ -593,6 +629,310 @@ private Q_SLOTS:
                  QByteArray("<OPC_UA_Server><OPC_UA_Server_Variables>"
                             R"(<row Enable="Y" Type="Byte" Position="7" Length="1" Name="" ReadWrite="Read/Write" )"
                             R"(Mnemonic=""/></OPC_UA_Server_Variables></OPC_UA_Server><!--SW_VERSION = 1.001-->)"));
+    }
+
+    // Every problem at once: positions out of range (errors, marked on their cells), overlapping runs
+    // and a repeated name (warnings of the configuration check); a double-click shows the cell.
+    void problemsList() {
+        Env env;
+        QVERIFY(writeFile(env.state.OPCUAServerFile(),
+                          variablesFile({R"(Type="Float" Position="0" Length="4" Name="T")",
+                                         R"(Type="Int16" Position="2" Length="2" Name="U")",
+                                         R"(Type="Byte" Position="2000" Length="1" Name="T")",
+                                         R"(Type="Byte" Position="-3" Length="1" Name="V")"})));
+        Editor ed(env);
+        ed.dlg.Check_Configuration = editorChecker(env.state.catalogue);
+        QVERIFY(ed.open());
+        QStringList got;
+        for (const ProblemsPanel::Problem& p : ed.dlg.problems()->problems())
+            got << QString("%1 %2 %3: %4").arg(p.error ? "E" : "W").arg(p.row).arg(p.column).arg(p.text);
+        QCOMPARE(
+            got,
+            (QStringList{
+                QString("W 1 %1: Row 1: the variable's run (bytes 0 to 3) overlaps the run of row 2 (bytes 2 "
+                        "to 3)")
+                    .arg(ColPosition),
+                QString("E 3 %1: Error row 3!! Position Must be Between 0 and 2000").arg(ColPosition),
+                QString("W 3 %1: Row 3: the variable's run (byte 2000) ends beyond byte 1999").arg(ColPosition),
+                QString("W 3 %1: Row 3: the name \"T\" is also the name of row 1").arg(ColName),
+                QString("E 4 %1: Error row 4!! Position Must be Between 0 and 2000").arg(ColPosition),
+                QString("W 4 %1: Row 4: the variable's run (byte 65533) ends beyond byte 1999").arg(ColPosition)}));
+        QCOMPARE(ed.dlg.problems()->summary()->text(), "2 errors, 4 warnings");
+        QCOMPARE(ed.table.data(ed.table.cellIndex(3, ColPosition), Qt::ToolTipRole).toString(),
+                 "Error row 3!! Position Must be Between 0 and 2000");
+
+        // Opened, the list takes room below the buttons; a double-click shows the cell.
+        ed.dlg.problems()->setExpanded(true);
+        QCOMPARE(ed.dlg.height(), 337 + 120);
+        QListWidget* list = ed.dlg.problems()->list();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+        QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(3)).center());
+        QCOMPARE(ed.grid.currentRow(), 3);
+        QCOMPARE(ed.grid.currentColumn(), int(ColName));
+        ed.dlg.problems()->setExpanded(false);
+        QCOMPARE(ed.dlg.size(), QSize(1200, 337));
+
+        // Put right as the user types.
+        ed.typeInto(3, ColPosition, "20");
+        ed.typeInto(4, ColPosition, "21");
+        ed.typeInto(3, ColName, "W");
+        ed.typeInto(2, ColPosition, "4");
+        QTRY_COMPARE(ed.dlg.problems()->problems().size(), 0);
+        QCOMPARE(ed.dlg.problems()->summary()->text(), "No problems");
+        QVERIFY(!ed.table.data(ed.table.cellIndex(3, ColPosition), Qt::ToolTipRole).isValid());
+    }
+
+    // In the Type cell the arrows open and browse the list without choosing; typing picks by the whole
+    // typed prefix; only Enter (or a click) in the open list chooses.
+    void typeListByKeyboard() {
+        Env env;
+        Editor ed(env);
+        QVERIFY(ed.open());
+        ed.grid.setCurrentCell(1, ColType);
+        ed.grid.setFocus();
+        QTest::keyClick(&ed.grid, Qt::Key_F2);
+        auto* list = qobject_cast<QComboBox*>(ed.dlg.focusWidget());
+        QVERIFY(list);
+        QTest::keyClick(list, Qt::Key_Down);
+        QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QTest::keyClick(list->view(), Qt::Key_Down);
+        QCOMPARE(ed.table.cellText(1, ColType), "");
+        QCOMPARE(ed.grid.currentRow(), 1);
+        QTest::keyClick(list->view(), Qt::Key_Escape);
+        QCOMPARE(ed.table.cellText(1, ColType), "");
+
+        ed.grid.setCurrentCell(2, ColType);
+        ed.grid.setFocus();
+        QTest::keyClicks(&ed.grid, "S");
+        list = qobject_cast<QComboBox*>(ed.dlg.focusWidget());
+        QVERIFY(list);
+        QVERIFY(QTest::qWaitForWindowExposed(list->view()->window()));
+        QTest::keyClicks(list->view(), "t");
+        QTest::keyClick(list->view(), Qt::Key_Return);
+        QCOMPARE(ed.table.cellText(2, ColType), "String");
+        QCOMPARE(ed.grid.currentRow(), 2);
+    }
+
+    // The filter shows the rows whose type, position, name or mnemonic holds the text, case aside.
+    void filterRows() {
+        Env env;
+        QVERIFY(writeFile(env.state.OPCUAServerFile(),
+                          variablesFile({R"(Type="Float" Position="0" Length="4" Name="Temp1")",
+                                         R"(Type="Int16" Position="4" Length="2" Name="Level")",
+                                         R"(Type="Float" Position="6" Length="4" Name="TEMP2")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        auto* filter = ed.dlg.findChild<QLineEdit*>("E_Filter");
+        QVERIFY(filter);
+        QTest::keyClicks(filter, "temp");
+        QCOMPARE(ed.grid.isRowHidden(0), false);
+        QCOMPARE(ed.grid.isRowHidden(1), true);
+        QCOMPARE(ed.grid.isRowHidden(2), false);
+        QCOMPARE(ed.grid.isRowHidden(3), true); // an empty row holds nothing
+        // A row that comes to match while the filter stands shows.
+        ed.table.setCellText(2, ColName, "temp level");
+        QCOMPARE(ed.grid.isRowHidden(1), false);
+        filter->clear();
+        QCOMPARE(ed.grid.isRowHidden(3), false);
+    }
+
+    // ---- Many rows, undo, spreadsheet files -------------------------------------------------------
+
+    // Forty 4-byte variables from a spreadsheet: one paste at row 1. The Length locks follow the types.
+    void fortyVariablesByPaste() {
+        Env env;
+        Editor ed(env);
+        QVERIFY(ed.open());
+        QString tsv;
+        for (int i = 0; i < 40; ++i)
+            tsv += QStringLiteral("Float\t%1\t4\tTemp%2\tRead Only\r\n").arg(i * 4).arg(i + 1);
+        QApplication::clipboard()->setText(tsv);
+        ed.grid.setCurrentCell(1, ColType);
+        ed.grid.setFocus();
+        QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(ed.rows(41).mid(38), (QStringList{"[x]|Float|152|!4|Temp39|Read Only|",
+                                                   "[x]|Float|156|!4|Temp40|Read Only|", "[x]||||||"}));
+        QVERIFY(env.messages.entries().isEmpty());
+        ed.click("Btn_OK");
+        QCOMPARE(ed.dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(OpcUaVariables::load(env.state.OPCUAServerFile()).rows.size(), 40);
+    }
+
+    // The same forty from one typed row: select rows 1 to 40 by their numbers, Fill Series.
+    void fortyVariablesByFill() {
+        Env env;
+        Editor ed(env);
+        QVERIFY(ed.open());
+        QVERIFY(ed.choose(1, ColType, "Float"));
+        ed.typeInto(1, ColPosition, "0");
+        ed.typeInto(1, ColName, "Temp1");
+        ed.clickCell(1, ColNumber);
+        ed.grid.scrollTo(ed.table.cellIndex(40, 0));
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, ed.cellRect(40, ColNumber).center());
+        QCOMPARE(ed.grid.selectedGridRows().size(), 40);
+        ed.dlg.actions()->menu()->findChild<QAction*>("A_FillSeries")->trigger();
+        QCOMPARE(ed.rows(41).mid(38), (QStringList{"[x]|Float|152|!4|Temp39|Read/Write|",
+                                                   "[x]|Float|156|!4|Temp40|Read/Write|", "[x]||||||"}));
+        // One step back undoes the whole fill.
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(ed.rows(2), (QStringList{"[x]|Float|0|!4|Temp1|Read/Write|", "[x]||||||"}));
+    }
+
+    // Rows picked with Ctrl and Shift on the numbering column: copied out as tab-separated lines, pasted
+    // back at another row after a question for the rows in use, deleted after one question, a check
+    // box toggled for all of them.
+    void manyRows() {
+        Env env;
+        QVERIFY(
+            writeFile(env.state.OPCUAServerFile(), variablesFile({R"(Type="Byte" Position="0" Length="1" Name="a")",
+                                                                  R"(Type="Byte" Position="1" Length="1" Name="b")",
+                                                                  R"(Type="Byte" Position="2" Length="1" Name="c")",
+                                                                  R"(Type="Byte" Position="3" Length="1" Name="d")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        ed.clickCell(1, ColNumber);
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ControlModifier, ed.cellRect(3, ColNumber).center());
+        QCOMPARE(ed.grid.selectedGridRows(), (QList<int>{1, 3}));
+        QTest::keyClick(&ed.grid, Qt::Key_C, Qt::ControlModifier);
+        QCOMPARE(QApplication::clipboard()->text(), "Y\tByte\t0\t1\ta\t\t\r\nY\tByte\t2\t1\tc\t\t\r\n");
+
+        // A box toggled in one selected row follows in every selected row.
+        ed.clickCell(1, ColNumber);
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier, ed.cellRect(2, ColNumber).center());
+        QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, {}, ed.cellRect(2, ColEnable).center());
+        QCOMPARE(ed.rows(3).mid(0, 3).join(" "), "[ ]|Byte|0|!1|a|| [ ]|Byte|1|!1|b|| [x]|Byte|2|!1|c||");
+
+        ed.grid.setCurrentCell(4, ColEnable);
+        env.messages.setNextAnswer(true);
+        QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(env.messages.texts(), QStringList{"Rows 4 to 4 already hold values. Do you want to overwrite them?"});
+        QCOMPARE(ed.rows(6).mid(3),
+                 (QStringList{"[x]|Byte|0|!1|a|Read/Write|", "[x]|Byte|2|!1|c|Read/Write|", "[x]||||||"}));
+
+        env.messages.clear();
+        env.messages.setNextAnswer(true);
+        ed.click("Btn_DelRow");
+        QCOMPARE(env.messages.texts(), QStringList{"Are you sure to delete the 2 selected rows (4 to 5)?"});
+        QCOMPARE(ed.rows(4).mid(3), QStringList{"[x]||||||"});
+
+        // A block that runs past the last row is refused whole.
+        QApplication::clipboard()->setText("Byte\t1\r\nByte\t2\r\n");
+        ed.grid.setCurrentCell(250, ColType);
+        env.messages.clear();
+        QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        QCOMPARE(env.messages.texts(), QStringList{"The 2 rows to paste do not fit: the table ends at row 250."});
+        QCOMPARE(ed.table.cellText(250, ColType), "");
+    }
+
+    // Every kind of change is undone back to the loaded table and redone to the changed one.
+    void undoRedo_data() {
+        QTest::addColumn<QString>("op");
+        for (const char* op : {"type", "choose", "box", "delete", "insert", "copy-paste", "many-delete", "paste",
+                               "fill", "cut", "import"})
+            QTest::newRow(op) << QString::fromLatin1(op);
+    }
+    void undoRedo() {
+        QFETCH(QString, op);
+        Env env;
+        QVERIFY(writeFile(env.state.OPCUAServerFile(),
+                          variablesFile({R"(Type="Byte" Position="0" Length="1" Name="a")",
+                                         R"(Type="Int16" Position="5" Length="2" Name="b")",
+                                         R"(Type="String" Position="9" Length="5" Name="c")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        const QStringList loaded = dump(ed.table);
+        QVERIFY(ed.dlg.undoStack()->isClean());
+        const auto selectRows = [&](int first, int last) {
+            ed.clickCell(first, ColNumber);
+            QTest::mouseClick(ed.grid.viewport(), Qt::LeftButton, Qt::ShiftModifier,
+                              ed.cellRect(last, ColNumber).center());
+        };
+        env.messages.setNextAnswer(true);
+        if (op == "type") {
+            ed.typeInto(2, ColName, "renamed");
+        } else if (op == "choose") {
+            QVERIFY(ed.choose(3, ColType, "Double"));
+        } else if (op == "box") {
+            ed.clickCell(2, ColEnable);
+        } else if (op == "delete") {
+            ed.grid.setCurrentCell(1, ColName);
+            ed.click("Btn_DelRow");
+        } else if (op == "insert") {
+            ed.grid.setCurrentCell(2, ColName);
+            ed.click("Btn_InsRow");
+        } else if (op == "copy-paste") {
+            ed.grid.setCurrentCell(3, ColName);
+            ed.click("Btn_CopyRow");
+            ed.grid.setCurrentCell(5, ColName);
+            ed.click("Btn_PasteRow");
+        } else if (op == "many-delete") {
+            selectRows(1, 2);
+            ed.click("Btn_DelRow");
+        } else if (op == "paste") {
+            QApplication::clipboard()->setText("Float\t10\t4\tx\r\nFloat\t14\t4\ty\r\n");
+            ed.grid.setCurrentCell(2, ColType);
+            QTest::keyClick(&ed.grid, Qt::Key_V, Qt::ControlModifier);
+        } else if (op == "fill") {
+            selectRows(1, 3);
+            ed.dlg.actions()->fillSeries();
+        } else if (op == "cut") {
+            selectRows(2, 3);
+            QTest::keyClick(&ed.grid, Qt::Key_X, Qt::ControlModifier);
+        } else if (op == "import") {
+            const QString path = env.dir.filePath("in.csv");
+            QVERIFY(writeFile(path, "Type,Position,Name\r\nUInt32,100,imported\r\n"));
+            QVERIFY(ed.dlg.importCsv(path));
+        }
+        const QStringList changed = dump(ed.table);
+        QVERIFY(changed != loaded);
+        QCOMPARE(ed.dlg.undoStack()->count(), 1);
+
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+        QCOMPARE(dump(ed.table), loaded);
+        QVERIFY(ed.dlg.undoStack()->isClean());
+        QTest::keyClick(&ed.grid, Qt::Key_Y, Qt::ControlModifier);
+        QCOMPARE(dump(ed.table), changed);
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dump(ed.table), changed); // nothing left to redo
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier);
+        QTest::keyClick(&ed.grid, Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(dump(ed.table), changed);
+
+        // The history goes with the showing.
+        ed.dlg.hide();
+        QVERIFY(ed.open());
+        QCOMPARE(ed.dlg.undoStack()->count(), 0);
+    }
+
+    // The editor's spreadsheet files: what it exports it imports unchanged; a bad file changes nothing
+    // and every problem is named.
+    void csvFromTheEditor() {
+        Env env;
+        QVERIFY(writeFile(
+            env.state.OPCUAServerFile(),
+            variablesFile(
+                {R"(Type="Byte" Position="0" Length="1" Name="a, &quot;b&quot;" ReadWrite="Read/Write" Mnemonic="two&#10;lines")",
+                 R"(Enable="N" Type="String" Position="1" Length="9" Name="c" ReadWrite="Read/Write")"})));
+        Editor ed(env);
+        QVERIFY(ed.open());
+        const QStringList loaded = dump(ed.table);
+        const QString path = env.dir.filePath("out.csv");
+        QVERIFY(ed.dlg.exportCsv(path));
+        QCOMPARE(readFile(path), QByteArray("\xEF\xBB\xBF"
+                                            "Enable,Type,Position,Length,Name,ReadWrite,Mnemonic\r\n"
+                                            "Y,Byte,0,1,\"a, \"\"b\"\"\",Read/Write,\"two\nlines\"\r\n"
+                                            "N,String,1,9,c,Read/Write,\r\n"));
+        ed.table.setCellText(1, ColName, "changed");
+        QVERIFY(ed.dlg.importCsv(path));
+        QCOMPARE(dump(ed.table), loaded);
+
+        const QString bad = env.dir.filePath("bad.csv");
+        QVERIFY(writeFile(bad, "Type,Position\r\nByte,5000\r\nByte,x\r\nByte\r\n"));
+        QVERIFY(!ed.dlg.importCsv(bad));
+        QCOMPARE(env.messages.lastText(), "The file was not imported, nothing was changed:\n"
+                                          "line 4: error: 1 fields where the first line names 2");
+        QCOMPARE(dump(ed.table), loaded);
     }
 
     void tooManyVariables() {

@@ -453,6 +453,30 @@ private Q_SLOTS:
         });
     }
 
+    // Tab to a button and Enter presses it: OK creates, Cancel leaves.
+    void newConfigurationByKeyboard() {
+        auto w = start();
+        clickAndDrive(w.get(), "Btn_New", [&](QDialog& d) {
+            QTest::keyClicks(child<QLineEdit>(&d, "E_New_Proj"), QStringLiteral("Keys"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Btn_OK"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        });
+        QCOMPARE(w->state().ActiveConfigName, QStringLiteral("Keys"));
+        clickAndDrive(w.get(), "Btn_New", [&](QDialog& d) {
+            QTest::keyClicks(child<QLineEdit>(&d, "E_New_Proj"), QStringLiteral("Other"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            QCOMPARE(QApplication::focusWidget()->objectName(), QStringLiteral("Btn_Cancel"));
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+            QCOMPARE(d.result(), int(QDialog::Rejected));
+        });
+        QCOMPARE(w->state().ActiveConfigName, QStringLiteral("Keys"));
+        QVERIFY(!m_dir->exists(QStringLiteral("PROJECTS/Other")));
+        QCOMPARE(m_messages->texts(), QStringList());
+    }
+
     void newConfigurationRefused_data() {
         QTest::addColumn<QString>("typed");
         QTest::addColumn<QString>("message");
@@ -487,6 +511,38 @@ private Q_SLOTS:
                  QStringList{QStringLiteral("Old")});
         QVERIFY(!m_dir->exists(QStringLiteral("Evil")));
         QCOMPARE(labelText(w.get(), "L_Name_Conf_L2"), QStringLiteral("Old"));
+    }
+
+    // The Open list is sorted, and a double-click on a name opens it.
+    void openListSortedDoubleClickOpens() {
+        for (const char* folder : {"PROJECTS/delta", "PROJECTS/Alpha", "PROJECTS/charlie", "PROJECTS/Bravo"})
+            QVERIFY(m_dir->makeDir(QLatin1String(folder)));
+        auto w = start();
+        clickAndDrive(w.get(), "Btn_Open", [&](QDialog& d) {
+            auto* list = child<QListWidget>(&d, "ListBox1");
+            QStringList names;
+            for (int i = 0; i < list->count(); ++i)
+                names.append(list->item(i)->text());
+            QCOMPARE(names, (QStringList{"Alpha", "Bravo", "charlie", "delta"}));
+            const QRect item = list->visualItemRect(list->item(2));
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QTest::mouseDClick(list->viewport(), Qt::LeftButton, {}, item.center());
+            QCOMPARE(d.result(), int(QDialog::Accepted));
+        });
+        QCOMPARE(w->state().ActiveConfigName, QStringLiteral("charlie"));
+    }
+
+    // Tab walks the main window as it reads: step 1's two buttons, steps 2 to 5, then the icons.
+    void tabOrderFollowsTheScreen() {
+        auto w = start();
+        child<QWidget>(w.get(), "Btn_New")->setFocus();
+        QStringList order{QApplication::focusWidget()->objectName()};
+        for (int i = 0; i < 8; ++i) {
+            QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+            order.append(QApplication::focusWidget()->objectName());
+        }
+        QCOMPARE(order, (QStringList{"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_LoRaWAN_Access",
+                                     "Btn_OPC_UA_Server_Access", "Btn_CreateBin", "Btn_Info", "Btn_Opz", "Btn_Close"}));
     }
 
     void openPreselectsActiveIgnoringCase() {
