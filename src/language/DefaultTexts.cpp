@@ -338,12 +338,14 @@ constexpr DefaultTextEntry kDefaults[] = {
     {6224, u"Region: %1   Data rate: %2   Maximum payload size: %3 bytes (a rule may send %4)"},
     {6225, u"Maximum payload size not set in the communication parameters"},
     {6226, u"Bytes"},
-    {6227, u"With these settings the maximum payload size is %1 bytes: %2 enabled uplink rules send more than %3 bytes (rows %4). Save anyway?"},
+    {6227, u"With these settings the maximum payload size is %1 bytes: %2 enabled uplink rules send more than %3 bytes "
+           u"(rows %4). Save anyway?"},
     {6228, u"Generate"},
     {6229, u"Fill in a new random key from the system's secure random source"},
     {6230, u"Show keys"},
     {6231, u"Filter:"},
-    {6232, u"Show only the rows whose name, type, position or mnemonic holds this text (the rule tables: the mnemonic)"},
+    {6232,
+     u"Show only the rows whose name, type, position or mnemonic holds this text (the rule tables: the mnemonic)"},
     // 6270..6319: the data map and the commissioning report
     {6270, u"Data Map"},
     {6271, u"Show the internal data array: which bytes the rules and the variables cover, and where they conflict"},

@@ -5,8 +5,8 @@
 
 #include <QDialog>
 #include <QStringList>
-#include <optional>
 #include <memory>
+#include <optional>
 
 struct AppState;
 class LbButton;

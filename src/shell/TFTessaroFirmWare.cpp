@@ -10,10 +10,10 @@
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/MessageService.h"
+#include "image/EditorChecks.h"
 #include "language/AddedTexts.h"
 #include "mapview/ReportFlow.h"
 #include "mapview/TFDataMap.h"
-#include "image/EditorChecks.h"
 #include "options/OptionsTexts.h"
 #include "options/TFAbout.h"
 #include "options/TFSoftOptions.h"
@@ -290,7 +290,7 @@ void TFTessaroFirmWare::layOut() {
         connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
         m_buttons[i] = b;
     }
-    // Tab follows the screen: the steps top to bottom (left to right within a row), then the icons.
+    // Tab follows the screen: the wide buttons top to bottom (left to right within a row), then the icons.
     {
         QList<LbButton*> order;
         for (size_t i = 0; i < table.size(); ++i)

@@ -489,9 +489,8 @@ private Q_SLOTS:
         QCOMPARE(e.dlg.problems()->list()->count(), expected.size());
         const int errors = int(expected.filter(QRegularExpression("^E")).size());
         QCOMPARE(e.dlg.problems()->summary()->text(),
-                 expected.isEmpty()
-                     ? QString("No problems")
-                     : QString("%1 errors, %2 warnings").arg(errors).arg(expected.size() - errors));
+                 expected.isEmpty() ? QString("No problems")
+                                    : QString("%1 errors, %2 warnings").arg(errors).arg(expected.size() - errors));
 
         // Each error marks its cell, with the message as its tooltip; a double-click on a problem shows
         // its page and cell.

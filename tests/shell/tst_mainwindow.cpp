@@ -532,17 +532,19 @@ private Q_SLOTS:
         QCOMPARE(w->state().ActiveConfigName, QStringLiteral("charlie"));
     }
 
-    // Tab walks the main window as it reads: step 1's two buttons, steps 2 to 5, then the icons.
+    // Tab walks the main window as it reads: step 1's two buttons, steps 2 to 5, the two buttons of the band
+    // below them, then the icons.
     void tabOrderFollowsTheScreen() {
         auto w = start();
         child<QWidget>(w.get(), "Btn_New")->setFocus();
         QStringList order{QApplication::focusWidget()->objectName()};
-        for (int i = 0; i < 8; ++i) {
+        for (int i = 0; i < 10; ++i) {
             QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
             order.append(QApplication::focusWidget()->objectName());
         }
-        QCOMPARE(order, (QStringList{"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_LoRaWAN_Access",
-                                     "Btn_OPC_UA_Server_Access", "Btn_CreateBin", "Btn_Info", "Btn_Opz", "Btn_Close"}));
+        QCOMPARE(order,
+                 (QStringList{"Btn_New", "Btn_Open", "Btn_Prm_Gen", "Btn_LoRaWAN_Access", "Btn_OPC_UA_Server_Access",
+                              "Btn_CreateBin", "Btn_Data_Map", "Btn_Report", "Btn_Info", "Btn_Opz", "Btn_Close"}));
     }
 
     void openPreselectsActiveIgnoringCase() {
