@@ -2,6 +2,7 @@
 // tessaro-cli update: the whole update of one converter without windows, as "Update Device UDP" and
 // the update dialog do it.
 #include "Cli.h"
+#include "app/DataFolder.h"
 #include "common/FileError.h"
 #include "common/ReadFile.h"
 #include "image/ImageBuilder.h"
@@ -74,7 +75,8 @@ int runUpdate(const QStringList& args) {
                                         QStringLiteral("The updater does not read the memory back after writing."));
     const QCommandLineOption programFolder(QStringLiteral("program-folder"),
                                            QStringLiteral("The folder with MASTER and Flashvane.exe; the script "
-                                                          "is written there. Default: this tool's folder."),
+                                                          "is written there. Default: the data folder that "
+                                                          "'tessaro-cli --help' names."),
                                            QStringLiteral("dir"));
     const QCommandLineOption scriptOnly(QStringLiteral("script-only"),
                                         QStringLiteral("Stops after writing the images and the script."));
@@ -108,7 +110,7 @@ int runUpdate(const QStringList& args) {
     if (!requireFolder(folder, command))
         return ExitFailure;
     const QString program =
-        QFileInfo(parser.isSet(programFolder) ? parser.value(programFolder) : QCoreApplication::applicationDirPath())
+        QFileInfo(parser.isSet(programFolder) ? parser.value(programFolder) : DataFolder::forThisProgram().folder)
             .absoluteFilePath();
     if (!QFileInfo(program).isDir()) {
         printErr(QStringLiteral("%1 %2: the program folder \"%3\" is not a folder").arg(Program, command, program));

@@ -16,6 +16,7 @@ inline constexpr int Last = 6399;
 // 6320..6369: the update road (outcome, lock, history, many converters)
 
 // 6370..6389: installation and platform
+inline constexpr int DataFolderCaption = 6370; // the About window's line naming the data folder
 
 // 6390..6399: core operations
 

@@ -314,6 +314,7 @@ constexpr DefaultTextEntry kDefaults[] = {
     // 6270..6319: the data map and the commissioning report
     // 6320..6369: the update road
     // 6370..6389: installation and platform
+    {6370, u"Data folder: "},
     // 6390..6399: core operations
 };
 

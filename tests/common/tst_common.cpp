@@ -17,7 +17,9 @@
 #include <QXmlStreamWriter>
 #include <csignal>
 #include <fcntl.h>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace NodeFiles;
 
@@ -196,6 +198,7 @@ private Q_SLOTS:
 
     // Every failure names the file and the system's reason, and the old file stays whole.
     void saveFailureReasons() {
+#ifdef Q_OS_UNIX
         QTemporaryDir dir;
         const QString missingFolder = dir.filePath(QStringLiteral("sub/a.xml"));
         QString error;
@@ -218,6 +221,9 @@ private Q_SLOTS:
         QCOMPARE(error, "Cannot write the file " + path + ": File too large");
         QCOMPARE(contents(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"b.xml"});
+#else
+        QSKIP("Windows has no file size limit (RLIMIT_FSIZE) that makes a write fail half-way");
+#endif
     }
 
     void writeAllReportsShortWrite() {
@@ -503,7 +509,9 @@ private Q_SLOTS:
     // ---- XML writing ----
 
     // Whatever a value holds, the document stays readable and gives back what XML can hold of it.
-    void awkwardValues_data() { AwkwardValues::addRows(); }
+    void awkwardValues_data() {
+        AwkwardValues::addRows();
+    }
     void awkwardValues() {
         QFETCH(QString, value);
         QFETCH(QString, expected);
