@@ -50,13 +50,11 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-qpa-plugins")
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-core")
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "wine")
-set(CPACK_DEBIAN_PACKAGE_DESCRIPTION
-    "Configurator for the KV210 OPC UA Server / LoRaWAN converter\n"
-    " Tessaro keeps each converter's settings as a named configuration, edits the communication\n"
-    " parameters, the LoRaWAN rules and the OPC UA variables, checks them, compiles the two images the\n"
-    " converter loads and hands them to the maker's updater. tessaro-cli does the same without windows.\n"
-    " .\n"
-    " Installed in /usr, the programs keep their data in the user's data folder\n"
-    " (~/.local/share/tessaro).")
+set(CPACK_PACKAGE_DESCRIPTION
+    "Tessaro keeps each converter's settings as a named configuration, edits the communication \
+parameters, the LoRaWAN rules and the OPC UA variables, checks them, compiles the two images the \
+converter loads and hands them to the maker's updater. tessaro-cli does the same without windows.
+
+Installed in /usr, the programs keep their data in the user's data folder (~/.local/share/tessaro).")
 set(CPACK_GENERATOR "DEB")
 include(CPack)
