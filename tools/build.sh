@@ -99,6 +99,11 @@ windows)
     rm -rf "$TESSARO_WINE_RESULTS"
     (cd "$tree" && ctest --output-on-failure --parallel "$jobs")
     bash "$root/tools/windows/skips.sh" "$TESSARO_WINE_RESULTS" "$tree"
+    # The same images as the Linux program, byte for byte, where a Linux build is at hand (CI's test run).
+    if [ -x "$build/bin/tessaro-cli" ]; then
+        bash "$root/tools/windows/compare-images.sh" "$build/bin/tessaro-cli" "$tree/bin/tessaro-cli.exe" \
+            "$root/tests/fixtures/image"
+    fi
     phase "tests under Wine"
 
     bash "$root/tools/windows/package.sh" "$tree" "$qt" "$out" "$version"

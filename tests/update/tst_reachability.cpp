@@ -28,7 +28,7 @@ class TestReachability : public QObject {
 
     static void checkChild(int status) {
         if (status == SystemTest::NoNamespace)
-            QSKIP("network namespaces are not permitted here (unshare -n refused)");
+            QSKIP(SystemTest::noNamespaceReason());
         QCOMPARE(status, ChildOk);
     }
 

@@ -28,6 +28,7 @@ VIAddVersionKey "ProductVersion" "${VERSION}"
 VIAddVersionKey "FileVersion" "${VERSION}"
 VIAddVersionKey "FileDescription" "Tessaro ${VERSION} setup"
 VIAddVersionKey "Comments" "OPC UA Server / LoRaWAN - Converter"
+VIAddVersionKey "LegalCopyright" "MIT License"
 
 !define UNINSTALL_KEY "Software\Microsoft\Windows\CurrentVersion\Uninstall\Tessaro"
 

@@ -1,3 +1,4 @@
+# shellcheck shell=bash
 # Sourced by tools/build.sh windows: the environment in which Wine runs the Windows programs of the
 # build, and a Wine prefix made ready once (the first start of a prefix takes about 15 s).
 #   wine_env <prefix-folder> <qt-prefix>
