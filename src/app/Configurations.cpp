@@ -15,6 +15,18 @@ bool isFolderName(const QString& name) {
     return Files::isPlainName(name);
 }
 
+bool isPortableFolderName(const QString& name) {
+    if (!isFolderName(name))
+        return false;
+    if (name.endsWith(u' ') || name.endsWith(u'.'))
+        return false;
+    for (const QChar c : name) {
+        if (QStringView(u"<>:\"|?*").contains(c))
+            return false;
+    }
+    return !Files::isWindowsDeviceName(name);
+}
+
 void createConfiguration(const QString& projectsFolder, const QString& name, const TextCatalogue& texts) {
     const auto refuse = [&](int text) { return FileError(texts.Text(text)); };
     if (name.isEmpty())
@@ -22,7 +34,9 @@ void createConfiguration(const QString& projectsFolder, const QString& name, con
     // Checked before anything touches the disk: "..", "a/b" or "/x" would otherwise reach a folder
     // outside PROJECTS, or one that already exists and would be reported as such; a name with a line
     // break or another control character would be created but never found again after a restart.
-    if (!isFolderName(name))
+    // A name Windows would change or refuse is refused on every system, so that the configuration
+    // can move between them.
+    if (!isPortableFolderName(name))
         throw refuse(TextNameRefused);
     const QString folder = projectsFolder + QLatin1Char('/') + name;
     if (QFileInfo(folder).isDir())

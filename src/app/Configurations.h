@@ -20,9 +20,15 @@ inline constexpr int TextNameEmpty = 107;    // "Error! Name Project is not vali
 // Everything else is left to the file system.
 bool isFolderName(const QString& name);
 
+// A folder name every system keeps as it is: isFolderName, and none of what Windows would change or
+// refuse, so a configuration made on one system opens on the other. Refused are a name ending in a
+// blank or a dot (Windows silently drops them), a reserved device name with or without an extension
+// (CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9, in any case) and the characters < > : " | ? *.
+bool isPortableFolderName(const QString& name);
+
 // Creates the folder of a new configuration `name` (taken as typed) under `projectsFolder`, and its
-// `bin` folder. A refused name throws FileError carrying the refusal's text from `texts` (TextNameEmpty,
-// TextFolderExists or TextNameRefused); nothing is created then.
+// `bin` folder. The name must be a portable folder name. A refused name throws FileError carrying the refusal's text
+// from `texts` (TextNameEmpty, TextFolderExists or TextNameRefused); nothing is created then.
 void createConfiguration(const QString& projectsFolder, const QString& name, const TextCatalogue& texts);
 
 // Names of the sub-folders of `projectsFolder` in the order the file system gives them; files are

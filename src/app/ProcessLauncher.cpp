@@ -5,8 +5,141 @@
 #include <QProcess>
 
 #ifdef Q_OS_WIN
+#include "common/ReadFile.h"
+
+#include <QDir>
 #include <qt_windows.h>
+#include <shellapi.h>
+#include <string>
 #endif
+
+#ifdef Q_OS_WIN
+
+// On Windows the shell starts the file, with its default verb, as Explorer would: an updater whose
+// manifest asks for administrator rights then shows the elevation prompt instead of failing with
+// "elevation required", which is all CreateProcess (and so QProcess) can do with it. The process handle
+// the shell returns is polled for the exit code.
+
+namespace {
+
+// One argument as the C runtime's command-line parser reads it back: quoted when it holds a blank or a
+// quote (or is empty), a quote escaped with a backslash, and the backslashes before a quote or before
+// the closing quote doubled.
+QString quotedArgument(const QString& argument) {
+    if (!argument.isEmpty() && !argument.contains(QLatin1Char(' ')) && !argument.contains(QLatin1Char('\t')) &&
+        !argument.contains(QLatin1Char('"')))
+        return argument;
+    QString out = QStringLiteral("\"");
+    qsizetype backslashes = 0;
+    for (const QChar c : argument) {
+        if (c == u'\\') {
+            ++backslashes;
+            continue;
+        }
+        if (c == u'"') {
+            out += QString(backslashes * 2 + 1, QLatin1Char('\\'));
+            out += c;
+        } else {
+            out += QString(backslashes, QLatin1Char('\\'));
+            out += c;
+        }
+        backslashes = 0;
+    }
+    out += QString(backslashes * 2, QLatin1Char('\\'));
+    out += QLatin1Char('"');
+    return out;
+}
+
+QString commandLine(const QStringList& arguments) {
+    QStringList quoted;
+    for (const QString& a : arguments)
+        quoted << quotedArgument(a);
+    return quoted.join(QLatin1Char(' '));
+}
+
+LaunchResult shellStart(const QString& program, const QString& parameters, bool tipo, int timeoutMs,
+                        const QString& workingFolder, const std::function<void(qint64)>& betweenPolls) {
+    LaunchResult result;
+    if (program.isEmpty()) {
+        result.error = QStringLiteral("no program named");
+        return result;
+    }
+    const std::wstring file = QDir::toNativeSeparators(program).toStdWString();
+    const std::wstring params = parameters.toStdWString();
+    const std::wstring folder = QDir::toNativeSeparators(workingFolder).toStdWString();
+    SHELLEXECUTEINFOW info{};
+    info.cbSize = sizeof info;
+    // No message box of the shell's own: a failure comes back to the caller as an error code.
+    info.fMask = SEE_MASK_NOCLOSEPROCESS | SEE_MASK_FLAG_NO_UI | SEE_MASK_NOASYNC;
+    info.lpVerb = nullptr; // the default verb
+    info.lpFile = file.c_str();
+    info.lpParameters = params.empty() ? nullptr : params.c_str();
+    info.lpDirectory = folder.empty() ? nullptr : folder.c_str();
+    info.nShow = tipo ? SW_HIDE : SW_SHOWNORMAL;
+
+    QElapsedTimer clock;
+    clock.start();
+    if (!ShellExecuteExW(&info)) {
+        result.error = Files::windowsReason(GetLastError());
+        return result;
+    }
+    if (!info.hProcess) {
+        // The shell handed the file to a program already running: there is no process to wait for.
+        result.state = LaunchResult::State::StillRunning;
+        return result;
+    }
+    result.pid = qint64(GetProcessId(info.hProcess));
+
+    for (;;) {
+        DWORD code = 0;
+        if (!GetExitCodeProcess(info.hProcess, &code)) {
+            // The handle went bad: nothing more can be learnt, the program is taken as running on.
+            break;
+        }
+        // STILL_ACTIVE is also a possible exit code; the handle's state settles it.
+        if (code != STILL_ACTIVE || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
+            result.state = LaunchResult::State::Ended;
+            result.exitCode = int(code);
+            // An unhandled exception ends a program with its NTSTATUS, an error severity code.
+            result.crashed = code >= 0xC0000000u && code < 0xD0000000u;
+            CloseHandle(info.hProcess);
+            return result;
+        }
+        if (clock.elapsed() >= timeoutMs)
+            break;
+        WaitForSingleObject(info.hProcess, 10); // ends early when the program does
+        if (betweenPolls)
+            betweenPolls(clock.elapsed());
+    }
+    // Closing the handle leaves the program running.
+    CloseHandle(info.hProcess);
+    result.state = LaunchResult::State::StillRunning;
+    return result;
+}
+
+} // namespace
+
+LaunchResult Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo, int timeoutMs) {
+    // The command line goes to the program as it was given.
+    return shellStart(NomeSW, Parameter, tipo, timeoutMs, QString(), {});
+}
+
+LaunchResult startProgram(const QString& program, const QStringList& arguments, bool tipo, int timeoutMs,
+                          const std::function<void()>& betweenPolls) {
+    std::function<void(qint64)> poll;
+    if (betweenPolls)
+        poll = [&betweenPolls](qint64) { betweenPolls(); };
+    return shellStart(program, commandLine(arguments), tipo, timeoutMs, QString(), poll);
+}
+
+// The updater through the shell as well. A program still running when the wait ends is not watched
+// further here (`endedLater` is not called): the update lock finds out from its process id.
+LaunchResult startAndPoll(const LaunchRequest& request) {
+    return shellStart(request.program, commandLine(request.arguments), false, request.timeoutMs, request.workingFolder,
+                      request.betweenPolls);
+}
+
+#else
 
 // The process object is kept as a child of nothing and outlives the wait: QProcess's destructor would
 // kill a program still running, and the updater has to go on with its transfer after the wait gives
@@ -41,14 +174,7 @@ LaunchResult startProgram(const QString& program, const QStringList& arguments, 
     // warn about the contradiction.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
-#ifdef Q_OS_WIN
-    process->setCreateProcessArgumentsModifier([tipo](QProcess::CreateProcessArguments* args) {
-        args->startupInfo->dwFlags |= STARTF_USESHOWWINDOW;
-        args->startupInfo->wShowWindow = tipo ? SW_HIDE : SW_SHOWNORMAL;
-    });
-#else
-    Q_UNUSED(tipo);
-#endif
+    Q_UNUSED(tipo); // no show state here
 
     QElapsedTimer clock;
     clock.start();
@@ -129,3 +255,4 @@ LaunchResult startAndPoll(const LaunchRequest& request) {
                      });
     return result;
 }
+#endif

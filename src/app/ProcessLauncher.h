@@ -19,6 +19,8 @@ struct LaunchResult {
 // the platform knows a show state) and waits, checking every 10 ms, until it ends or `timeoutMs` have
 // passed since the start. Returns at once when the program cannot be started. A program still running
 // when the wait ends is left running. Blocks the calling thread; no events are processed meanwhile.
+// On Windows the shell starts the file with its default verb (an updater that asks for administrator
+// rights shows the elevation prompt) and `Parameter` is its command line as given.
 LaunchResult Start_Program(const QString& NomeSW, const QString& Parameter, bool tipo, int timeoutMs = 150000);
 
 // The same start and wait for a program and its arguments as a list. `betweenPolls`, when set, runs

@@ -9,6 +9,12 @@
 #include <QHash>
 #include <QTextStream>
 
+#ifdef Q_OS_WIN
+#include <cstdio>
+#include <qt_windows.h>
+#include <string>
+#endif
+
 namespace Cli {
 
 QString terminalSafe(const QString& text) {
@@ -28,12 +34,38 @@ QString shownPath(const QString& path) {
     return terminalSafe(Files::shown(path));
 }
 
+#ifdef Q_OS_WIN
+namespace {
+// A Windows console shows UTF-16 written to it as such, whatever its code page; bytes written to it
+// would be read in the console's code page and non-ASCII letters garbled. False when the handle is no
+// console (a file, a pipe), which then gets UTF-8.
+bool writeConsole(DWORD which, const QString& text) {
+    const HANDLE h = GetStdHandle(which);
+    DWORD mode = 0;
+    if (h == INVALID_HANDLE_VALUE || !h || !GetConsoleMode(h, &mode))
+        return false;
+    const std::wstring wide = text.toStdWString();
+    DWORD written = 0;
+    return WriteConsoleW(h, wide.data(), DWORD(wide.size()), &written, nullptr);
+}
+} // namespace
+#endif
+
 void printErr(const QString& text) {
+#ifdef Q_OS_WIN
+    if (writeConsole(STD_ERROR_HANDLE, text + QLatin1Char('\n')))
+        return;
+#endif
     QTextStream err(stderr);
     err << terminalSafe(text) << Qt::endl;
 }
 
 void printOut(const QString& text) {
+#ifdef Q_OS_WIN
+    fflush(stdout);
+    if (writeConsole(STD_OUTPUT_HANDLE, text))
+        return;
+#endif
     QTextStream out(stdout);
     out << text;
 }

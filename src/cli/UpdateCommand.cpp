@@ -4,6 +4,7 @@
 #include "UpdateCommand.h"
 
 #include "Cli.h"
+#include "app/DataFolder.h"
 #include "update/UpdateOperation.h"
 
 #include <QCommandLineParser>
@@ -50,7 +51,7 @@ const char* const Description =
 namespace UpdateCommand {
 
 QString programFolder(const QString& given) {
-    return QFileInfo(given.isEmpty() ? QCoreApplication::applicationDirPath() : given).absoluteFilePath();
+    return QFileInfo(given.isEmpty() ? DataFolder::forThisProgram().folder : given).absoluteFilePath();
 }
 
 int present(const UpdateOperation::Outcome& outcome, const QString& command) {
@@ -82,7 +83,8 @@ int runUpdateWith(const QStringList& args, UpdateOperation::Hooks hooks) {
                                         QStringLiteral("The updater does not read the memory back after writing."));
     const QCommandLineOption programFolder(QStringLiteral("program-folder"),
                                            QStringLiteral("The folder with MASTER and Flashvane.exe; the script "
-                                                          "is written there. Default: this tool's folder."),
+                                                          "is written there. Default: the data folder that "
+                                                          "'tessaro-cli --help' names."),
                                            QStringLiteral("dir"));
     const QCommandLineOption scriptOnly(QStringLiteral("script-only"),
                                         QStringLiteral("Stops after writing the images and the script."));

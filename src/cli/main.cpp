@@ -2,11 +2,13 @@
 // tessaro-cli: the configurator's work without windows. The first argument names the command; each
 // command parses its own options (one file per command).
 #include "Cli.h"
+#include "app/DataFolder.h"
 #include "app/Product.h"
 #include "paint/PaintApplication.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
+#include <QDir>
 
 using namespace Cli;
 
@@ -48,6 +50,12 @@ QString mainHelp() {
                            "\n"
                            "'%1 <command> --help' describes one command.\n")
                 .arg(Program);
+    // Where the configurator keeps Tessaro.xml, PROJECTS, LANGUAGE, MASTER and the updater.
+    const DataFolder::Choice data = DataFolder::forThisProgram();
+    text += QStringLiteral("\nData folder: %1 (%2)\n")
+                .arg(QDir::toNativeSeparators(data.folder),
+                     data.portable ? QStringLiteral("beside the program")
+                                   : QStringLiteral("the user's own: the program's folder is not writable"));
     return text;
 }
 

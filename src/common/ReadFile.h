@@ -31,6 +31,15 @@ QString shown(const QString& path);
 // The system's text for an error number ("No space left on device"); never empty.
 QString systemReason(int errorNumber);
 
+// The text of a Windows error code (GetLastError) with its number, "Access is denied. (error 5)"; a code
+// the system has no text for gives "error <n>". Compiled on every system; the texts come only from
+// Windows.
+QString windowsReason(unsigned long code);
+
+// True for a name Windows takes as a device wherever it stands in a path, with or without an extension
+// and in any case: CON, PRN, AUX, NUL, COM1 to COM9, LPT1 to LPT9 ("nul.txt" is the null device).
+bool isWindowsDeviceName(const QString& name);
+
 // A name that stands for one entry directly inside a folder: not empty, not "." or "..", no path
 // separator, no control character, and nothing a settings file could not store (an unpaired
 // surrogate, U+FFFE, U+FFFF), so the name comes back exactly as it went out.

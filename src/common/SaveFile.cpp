@@ -18,8 +18,11 @@
 #include <unistd.h>
 #endif
 #ifdef Q_OS_WIN
+#include <QDir>
 #include <fcntl.h>
 #include <io.h>
+#include <qt_windows.h>
+#include <string>
 #endif
 
 namespace {
@@ -79,7 +82,20 @@ void writeDescriptor(int fd, const QByteArray& data, const QString& shownName) {
 
 #else
 
+#ifdef Q_OS_WIN
+// A device name ("NUL", "COM1", with any extension, in any folder) or a path in the \\.\ namespace
+// stands for a device, wherever it points.
+bool namesDevice(const QString& path) {
+    const QString native = QDir::toNativeSeparators(path);
+    return native.startsWith(QLatin1String("\\\\.\\")) || Files::isWindowsDeviceName(QFileInfo(native).fileName());
+}
+#endif
+
 std::optional<QString> targetRefusal(const QString& path) {
+#ifdef Q_OS_WIN
+    if (namesDevice(path))
+        return NotRegular;
+#endif
     const QFileInfo info(path);
     if (!info.exists() || info.isFile())
         return std::nullopt;
@@ -321,6 +337,29 @@ void writeOutputOrThrow(const QString& path, const QByteArray& data) {
                 QStringLiteral("Cannot write %1: %2").arg(standardOutput, reason.isEmpty() ? reasonOf(out) : reason));
         return;
     }
+#ifdef Q_OS_WIN
+    if (namesDevice(path)) {
+        // Written as "> NUL" would: the device opened as it is, never replaced by a file.
+        const std::wstring wide = QDir::toNativeSeparators(path).toStdWString();
+        const HANDLE device = CreateFileW(wide.c_str(), GENERIC_WRITE, FILE_SHARE_READ | FILE_SHARE_WRITE, nullptr,
+                                          OPEN_EXISTING, 0, nullptr);
+        if (device == INVALID_HANDLE_VALUE)
+            throw FileError(writeError(path, Files::windowsReason(GetLastError())));
+        qsizetype done = 0;
+        while (done < data.size()) {
+            DWORD n = 0;
+            const DWORD ask = DWORD(qMin<qsizetype>(data.size() - done, 1 << 30));
+            if (!WriteFile(device, data.constData() + done, ask, &n, nullptr) || n == 0) {
+                const DWORD error = GetLastError();
+                CloseHandle(device);
+                throw FileError(writeError(path, Files::windowsReason(error)));
+            }
+            done += qsizetype(n);
+        }
+        CloseHandle(device);
+        return;
+    }
+#endif
 #endif
     saveFileOrThrow(path, data);
 }

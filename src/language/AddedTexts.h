@@ -116,6 +116,7 @@ inline constexpr int StatusStillRunning = 6334;  // %d: seconds
 inline constexpr int HistoryNotWritten = 6335;   // %s: the file error
 
 // 6370..6389: installation and platform
+inline constexpr int DataFolderCaption = 6370; // the About window's line naming the data folder
 
 // 6390..6399: core operations
 

@@ -423,6 +423,7 @@ constexpr DefaultTextEntry kDefaults[] = {
     {6334, u"Updater still running after %d s"},
     {6335, u"The update history was not written: %s"},
     // 6370..6389: installation and platform
+    {6370, u"Data folder: "},
     // 6390..6399: core operations
 };
 

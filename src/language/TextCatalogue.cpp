@@ -26,6 +26,9 @@ QStringView strip(QStringView s) {
     return s.sliced(begin, end - begin);
 }
 
+#ifndef Q_OS_WIN
+// Elsewhere than on Windows, the ANSI code page of the maker's language files is taken to be
+// Windows-1252, the one of the Western European Windows they are written on.
 // Windows-1252 differs from Latin-1 only in 0x80..0x9F. The five unassigned bytes keep their C1 code
 // point, as Windows itself decodes them.
 constexpr char16_t kCp1252High[32] = {
@@ -43,6 +46,7 @@ QString decodeWindows1252(QByteArrayView bytes) {
     }
     return out;
 }
+#endif
 
 QString decodeLanguageFile(QByteArrayView bytes) {
     if (bytes.startsWith("\xEF\xBB\xBF"))

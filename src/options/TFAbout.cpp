@@ -1,11 +1,15 @@
 // SPDX-License-Identifier: MIT
 #include "TFAbout.h"
 
+#include "app/AppState.h"
 #include "app/Product.h"
 #include "common/LbButton.h"
 #include "common/Look.h"
+#include "language/AddedTexts.h"
 
 #include <QDesktopServices>
+#include <QDir>
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMouseEvent>
@@ -75,6 +79,16 @@ TFAbout::TFAbout(QWidget* parent)
     FormShow();
 }
 
+TFAbout::TFAbout(AppState& state, QWidget* parent)
+    : TFAbout(parent) {
+    m_state = &state;
+    // Between the codes and the web address, right of the OK button.
+    L_Data_Folder = new QLabel(this);
+    L_Data_Folder->setObjectName(QStringLiteral("L_Data_Folder"));
+    L_Data_Folder->move(128, 112);
+    FormShow();
+}
+
 void TFAbout::FormShow() {
     Label2->setText(Product::Description);
     Label9->setText(Product::Code);
@@ -83,6 +97,17 @@ void TFAbout::FormShow() {
     for (QLabel* l : findChildren<QLabel*>())
         l->adjustSize();
     Image2->resize(LogoSize, LogoSize);
+    if (L_Data_Folder && m_state) {
+        // A long path is shortened in the middle; the tool tip holds it whole.
+        const QString folder = QDir::toNativeSeparators(m_state->ProgramFolder);
+        const QString caption = m_state->Text(AddedTexts::DataFolderCaption);
+        const int room = ClientWidth - 4 - L_Data_Folder->x();
+        const QFontMetrics metrics(L_Data_Folder->font());
+        L_Data_Folder->setText(
+            caption + metrics.elidedText(folder, Qt::ElideMiddle, qMax(0, room - metrics.horizontalAdvance(caption))));
+        L_Data_Folder->setToolTip(folder);
+        L_Data_Folder->adjustSize();
+    }
     // The web address is placed by its left edge; a longer host than the layout allowed for is moved
     // left so that it is not cut off at the window's edge.
     if (Label4->x() + Label4->width() > ClientWidth - 4)

@@ -2,6 +2,7 @@
 #include "IcmpEchoClient.h"
 
 #include "DeviceAddress.h"
+#include "common/ReadFile.h"
 
 #include <QByteArray>
 #include <QElapsedTimer>
@@ -15,6 +16,45 @@
 #include <icmpapi.h>
 // clang-format on
 
+namespace {
+
+// IP Helper reports the outcome of an echo request with codes of its own (IP_STATUS_BASE + n), which
+// FormatMessage does not know.
+QString ipStatusText(DWORD status) {
+    struct Known {
+        DWORD code;
+        const char* text;
+    };
+    static const Known known[] = {
+        {IP_BUF_TOO_SMALL, "the reply buffer is too small"},
+        {IP_DEST_NET_UNREACHABLE, "the destination network is unreachable"},
+        {IP_DEST_HOST_UNREACHABLE, "the destination host is unreachable"},
+        {IP_DEST_PROT_UNREACHABLE, "the destination protocol is unreachable"},
+        {IP_DEST_PORT_UNREACHABLE, "the destination port is unreachable"},
+        {IP_NO_RESOURCES, "the system has not enough resources for the request"},
+        {IP_BAD_OPTION, "a bad IP option was given"},
+        {IP_HW_ERROR, "a hardware error occurred"},
+        {IP_PACKET_TOO_BIG, "the packet is too big"},
+        {IP_REQ_TIMED_OUT, "the request timed out"},
+        {IP_BAD_REQ, "the request is bad"},
+        {IP_BAD_ROUTE, "there is no route to the destination"},
+        {IP_TTL_EXPIRED_TRANSIT, "the time to live expired in transit"},
+        {IP_TTL_EXPIRED_REASSEM, "the time to live expired during reassembly"},
+        {IP_PARAM_PROBLEM, "a parameter problem"},
+        {IP_SOURCE_QUENCH, "the datagrams arrive too fast to be processed"},
+        {IP_OPTION_TOO_BIG, "an IP option is too big"},
+        {IP_BAD_DESTINATION, "the destination is bad"},
+        {IP_GENERAL_FAILURE, "general failure (no route to the address, or the network is down)"},
+    };
+    for (const Known& k : known) {
+        if (k.code == status)
+            return QStringLiteral("%1 (error %2)").arg(QLatin1String(k.text)).arg(status);
+    }
+    return Files::windowsReason(status);
+}
+
+} // namespace
+
 EchoResult IcmpEchoClient::echo(const QString& address) {
     const std::optional<quint32> target = DeviceAddress::parseDottedIPv4(address);
     if (!target)
@@ -22,7 +62,8 @@ EchoResult IcmpEchoClient::echo(const QString& address) {
                 QStringLiteral("\"%1\" is not an IPv4 address (four numbers 0 to 255 joined by dots)").arg(address)};
     const HANDLE icmp = IcmpCreateFile();
     if (icmp == INVALID_HANDLE_VALUE)
-        return {EchoResult::Kind::Failed, 0, QStringLiteral("the ICMP service cannot be opened")};
+        return {EchoResult::Kind::Failed, 0,
+                QStringLiteral("the ICMP service cannot be opened: %1").arg(Files::windowsReason(GetLastError()))};
     QByteArray payload(payloadSize, 'K');
     QByteArray reply(int(sizeof(ICMP_ECHO_REPLY)) + payloadSize + 8 + 64, Qt::Uninitialized);
     const IPAddr ip = htonl(*target);
@@ -33,7 +74,7 @@ EchoResult IcmpEchoClient::echo(const QString& address) {
     if (n == 0) {
         if (error == IP_REQ_TIMED_OUT || error == IP_DEST_HOST_UNREACHABLE || error == IP_DEST_NET_UNREACHABLE)
             return {EchoResult::Kind::NoReply, 0, QString()};
-        return {EchoResult::Kind::Failed, 0, QStringLiteral("the echo request failed (error %1)").arg(error)};
+        return {EchoResult::Kind::Failed, 0, QStringLiteral("the echo request failed: %1").arg(ipStatusText(error))};
     }
     const auto* r = reinterpret_cast<const ICMP_ECHO_REPLY*>(reply.constData());
     if (r->Status != IP_SUCCESS || r->Address != ip)

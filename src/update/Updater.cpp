@@ -14,6 +14,7 @@ QString updaterPath(const QString& programFolder) {
     return programFolder + QLatin1Char('/') + UpdateScript::UpdaterName;
 }
 
+#ifndef Q_OS_WIN
 namespace {
 
 bool isWindowsProgram(const QString& path) {
@@ -24,6 +25,7 @@ bool isWindowsProgram(const QString& path) {
 }
 
 } // namespace
+#endif
 
 Command command(const QString& updater) {
     Command c;

@@ -75,6 +75,17 @@ private Q_SLOTS:
         QTest::newRow("DEL") << QStringLiteral("Alpha\u007f") << 105;
         QTest::newRow("unpaired surrogate") << QStringLiteral("Alpha") + QChar(0xD800) << 105;
         QTest::newRow("U+FFFE") << QStringLiteral("Alpha") + QChar(0xFFFE) << 105;
+        // Names Windows would silently change or refuse: a configuration made here must open there.
+        QTest::newRow("trailing blanks") << QStringLiteral("Alpha  ") << 105;
+        QTest::newRow("trailing dots") << QStringLiteral("v1.2...") << 105;
+        QTest::newRow("three dots") << QStringLiteral("...") << 105;
+        QTest::newRow("CON") << QStringLiteral("CON") << 105;
+        QTest::newRow("nul lower case") << QStringLiteral("nul") << 105;
+        QTest::newRow("device with extension") << QStringLiteral("Com1.xml") << 105;
+        QTest::newRow("LPT9") << QStringLiteral("LPT9") << 105;
+        QTest::newRow("colon") << QStringLiteral("Plant:3") << 105;
+        QTest::newRow("question mark") << QStringLiteral("Plant?") << 105;
+        QTest::newRow("quote") << QStringLiteral("\"Plant\"") << 105;
     }
 
     void refusals() {
@@ -103,11 +114,14 @@ private Q_SLOTS:
 
     void nameUsedAsTyped_data() {
         QTest::addColumn<QString>("name");
-        QTest::newRow("trailing blanks") << QStringLiteral("Alpha  ");
         QTest::newRow("leading blank") << QStringLiteral(" Beta");
-        QTest::newRow("dots inside") << QStringLiteral("v1.2...");
-        QTest::newRow("three dots") << QStringLiteral("...");
+        QTest::newRow("dots inside") << QStringLiteral("v1.2.3");
+        QTest::newRow("leading dot") << QStringLiteral(".hidden");
         QTest::newRow("non-ASCII") << QStringLiteral("K\u00fchlhaus \u2116 3");
+        // Only the device names themselves are reserved.
+        QTest::newRow("device name inside") << QStringLiteral("CONSOLE");
+        QTest::newRow("COM0") << QStringLiteral("COM0");
+        QTest::newRow("COM10") << QStringLiteral("COM10");
     }
 
     void nameUsedAsTyped() {

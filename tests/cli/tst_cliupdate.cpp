@@ -245,7 +245,7 @@ private Q_SLOTS:
             env.args({"--address", "127.0.0.1"}), err,
             [&] { return SystemTest::writeNamespaceSysctl(path.constData(), value); }, noRaw);
         if (status == SystemTest::NoNamespace)
-            QSKIP("network namespaces are not permitted here (unshare -n refused)");
+            QSKIP(SystemTest::noNamespaceReason());
         QFile f(err);
         QVERIFY(f.open(QIODevice::ReadOnly));
         const QStringList lines = QString::fromUtf8(f.readAll()).split(u'\n', Qt::SkipEmptyParts);

@@ -17,8 +17,12 @@
 #include <QTest>
 #include <QXmlStreamWriter>
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <fcntl.h>
+#endif
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace NodeFiles;
 using TestSupport::writeFile;
@@ -199,6 +203,7 @@ private Q_SLOTS:
 
     // Every failure names the file and the system's reason, and the old file stays whole.
     void saveFailureReasons() {
+#ifdef Q_OS_UNIX
         QTemporaryDir dir;
         const QString missingFolder = dir.filePath(QStringLiteral("sub/a.xml"));
         QString error;
@@ -221,6 +226,9 @@ private Q_SLOTS:
         QCOMPARE(error, "Cannot write the file " + path + ": File too large");
         QCOMPARE(contents(path), QByteArray("old"));
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"b.xml"});
+#else
+        QSKIP("Windows has no file size limit (RLIMIT_FSIZE) that makes a write fail half-way");
+#endif
     }
 
     void writeAllReportsShortWrite() {
@@ -267,6 +275,9 @@ private Q_SLOTS:
     }
 
     void outputIntoFifo() {
+#ifndef Q_OS_UNIX
+        QSKIP("Windows has no FIFOs that a test can make in a folder");
+#else
         QTemporaryDir dir;
         const QString path = make(Thing::Fifo, dir);
         VERIFY_MADE(!path.isEmpty());
@@ -280,6 +291,7 @@ private Q_SLOTS:
         QVERIFY2(error.isEmpty(), qPrintable(error));
         QCOMPARE(QByteArray(buffer, int(n)), QByteArray("through the pipe"));
         QCOMPARE(kindOf(path), QStringLiteral("fifo"));
+#endif
     }
 
     // ---- reading ----
@@ -352,6 +364,54 @@ private Q_SLOTS:
         QFETCH(QString, name);
         QFETCH(bool, plain);
         QCOMPARE(Files::isPlainName(name), plain);
+    }
+
+    void windowsDeviceNames_data() {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<bool>("device");
+        for (const char* d :
+             {"CON", "prn", "Aux", "NUL", "COM1", "com9", "LPT1", "lpt9", "NUL.txt", "con.lng", "NUL .x", "CON "})
+            QTest::newRow(d) << QString::fromLatin1(d) << true;
+        for (const char* n : {"CONSOLE", "NULL", "COM0", "COM10", "LPT", "xCON", "A.CON", ".NUL", "Plant3"})
+            QTest::newRow(n) << QString::fromLatin1(n) << false;
+    }
+
+    void windowsDeviceNames() {
+        QFETCH(QString, name);
+        QFETCH(bool, device);
+        QCOMPARE(Files::isWindowsDeviceName(name), device);
+    }
+
+    // Windows takes a device name for the device in any folder: never read, never replaced by a save,
+    // written as it is by an output ("--output NUL" as "> NUL").
+    void windowsDevicesInAFolder() {
+#ifdef Q_OS_WIN
+        QTemporaryDir dir;
+        for (const char* name : {"NUL", "nul.lng", "COM1"}) {
+            const QString path = dir.filePath(QLatin1String(name));
+            const QString readError = errorOf([&] { Files::readRegularFile(path); });
+            QVERIFY2(readError.contains("not a regular file"), qPrintable(readError));
+            QString saveError;
+            QVERIFY(!saveFileAtomically(path, "data", &saveError));
+            QVERIFY2(saveError.contains("it is a device"), qPrintable(saveError));
+        }
+        const QString output = errorOf([&] { writeOutputOrThrow(dir.filePath("NUL"), "to the null device"); });
+        QVERIFY2(output.isEmpty(), qPrintable(output));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::Hidden), QStringList());
+#else
+        QSKIP("only Windows takes these names for devices");
+#endif
+    }
+
+    // A Windows error code comes with the system's text where it has one, and always with its number.
+    void windowsReasons() {
+        const QString denied = Files::windowsReason(5);
+        QVERIFY2(denied.endsWith("error 5") || denied.endsWith("(error 5)"), qPrintable(denied));
+#ifdef Q_OS_WIN
+        QVERIFY2(denied.size() > QStringLiteral("(error 5)").size() + 2, qPrintable(denied));
+#endif
+        QVERIFY(Files::windowsReason(0xDEADu).endsWith(QStringLiteral("error 57005")) ||
+                Files::windowsReason(0xDEADu).endsWith(QStringLiteral("(error 57005)")));
     }
 
     // ---- XML tree ----
@@ -506,7 +566,9 @@ private Q_SLOTS:
     // ---- XML writing ----
 
     // Whatever a value holds, the document stays readable and gives back what XML can hold of it.
-    void awkwardValues_data() { AwkwardValues::addRows(); }
+    void awkwardValues_data() {
+        AwkwardValues::addRows();
+    }
     void awkwardValues() {
         QFETCH(QString, value);
         QFETCH(QString, expected);

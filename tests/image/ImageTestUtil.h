@@ -10,11 +10,13 @@
 #include <QRegularExpression>
 #include <QString>
 #include <QStringList>
+#include <optional>
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <linux/fs.h>
-#include <optional>
 #include <sys/ioctl.h>
 #include <unistd.h>
+#endif
 
 namespace ImageTest {
 
@@ -127,7 +129,12 @@ public:
     bool ok() const { return m_ok; }
 
 private:
+    // Windows has no such flag: ok() stays false and the tests that need it skip.
     bool setFlag(bool on) {
+#ifndef Q_OS_LINUX
+        Q_UNUSED(on);
+        return false;
+#else
         const int fd = ::open(m_path.constData(), O_RDONLY | O_NONBLOCK);
         if (fd < 0)
             return false;
@@ -139,6 +146,7 @@ private:
         }
         ::close(fd);
         return done;
+#endif
     }
 
     QByteArray m_path;

@@ -8,7 +8,9 @@
 
 #include <QTemporaryDir>
 #include <QTest>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 using namespace ImageTest;
 
@@ -273,7 +275,11 @@ private Q_SLOTS:
             QVERIFY(QDir(dir.path()).mkdir("bin"));
             if (kind == "fifo") {
                 QVERIFY(writeFile(bin + "/bank1.bin", "old one"));
+#ifdef Q_OS_UNIX
                 QCOMPARE(::mkfifo(QFile::encodeName(bin + "/bank2.bin").constData(), 0600), 0);
+#else
+                QSKIP("Windows has no FIFOs that a test can make in a folder");
+#endif
             } else {
                 QVERIFY(QDir(bin).mkdir("bank1.bin"));
             }

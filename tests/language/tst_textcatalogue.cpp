@@ -171,9 +171,21 @@ private Q_SLOTS:
         QTest::newRow("windows-1252") << QByteArray(
                                              "STR0012 = Caf\xE9 \x80 \x9C\r\nSTR0304 = \xB6S\xE9lection : \xB6\r\n")
                                       << Changes{{12, QStringLiteral("Caf\u00e9 \u20ac \u0153")},
-                                                 {304, QStringLiteral("S\u00e9lection : ")}};
-        QTest::newRow("utf-8 without bom is not utf-8")
-            << QByteArray("STR0012 = Caf\xC3\xA9") << Changes{{12, QStringLiteral("Caf\u00c3\u00a9")}};
+                                                 { 304,
+                                                   QStringLiteral("S\u00e9lection : ") }};
+        QTest::newRow("utf-8 without bom is not utf-8") << QByteArray("STR0012 = Caf\xC3\xA9")
+                                                        << Changes{
+                                                               { 12,
+                                                                 QStringLiteral("Caf\u00c3\u00a9") }};
+#else
+        // Without a byte-order mark the file is in the system's ANSI code page, as every Windows program
+        // reads it; on a Western European Windows (and under Wine here) that is Windows-1252.
+        if (GetACP() == 1252)
+            QTest::newRow("ansi code page 1252")
+                << QByteArray("STR0012 = Caf\xE9 \x80 \x9C\r\nSTR0304 = \xB6S\xE9lection : \xB6\r\n")
+                << Changes{{12, QStringLiteral("Caf\u00e9 \u20ac \u0153")}, {304, QStringLiteral("S\u00e9lection : ")}};
+        else
+            qWarning("the ANSI code page is %u, not 1252: its row is left out", GetACP());
 #endif
     }
     void encodings() {

@@ -1,8 +1,10 @@
 // SPDX-License-Identifier: MIT
+#include "app/AppState.h"
 #include "app/Product.h"
 #include "options/TFAbout.h"
 #include "support/GuiSupport.h"
 
+#include <QDir>
 #include <QLabel>
 #include <QTest>
 
@@ -52,6 +54,35 @@ private Q_SLOTS:
         QCOMPARE(web->y(), 131);
         QVERIFY(web->geometry().right() < 425 && web->geometry().bottom() < 148);
         QVERIFY(web->font().underline());
+    }
+
+    // The line naming where the data is kept: short paths whole, long ones shortened in the middle and
+    // whole in the tool tip, always inside the window and clear of the web address.
+    void dataFolder_data() {
+        QTest::addColumn<QString>("folder");
+        QTest::newRow("short") << QStringLiteral("/opt/tessaro");
+        QTest::newRow("long") << QStringLiteral("/home/commissioning-engineer/.local/share/tessaro/") +
+                                     QString(80, QLatin1Char('x')) + QStringLiteral("/end");
+    }
+
+    void dataFolder() {
+        QFETCH(QString, folder);
+        AppState state;
+        state.setProgramFolder(folder);
+        state.catalogue.Build_Default_Texts();
+        TFAbout about(state);
+        about.show();
+        auto* line = child<QLabel>(&about, "L_Data_Folder");
+        const QString shown = QDir::toNativeSeparators(QDir::cleanPath(folder));
+        QCOMPARE(line->toolTip(), shown);
+        QVERIFY(line->text().startsWith(QStringLiteral("Data folder: ")));
+        if (folder.size() < 20)
+            QCOMPARE(line->text(), QStringLiteral("Data folder: ") + shown);
+        else
+            QVERIFY(line->text().contains(QChar(0x2026)) && line->text().endsWith(QStringLiteral("end")));
+        QVERIFY(line->geometry().right() < 425);
+        QVERIFY(line->geometry().bottom() < child(&about, "Label4")->y());
+        QCOMPARE(about.size(), QSize(425, 148));
     }
 
     void linksOpenHomePage_data() {

@@ -22,7 +22,9 @@
 #include <QTest>
 #include <QTextDocument>
 #include <memory>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 class UrlCatcher : public QObject {
     Q_OBJECT
@@ -234,7 +236,9 @@ private Q_SLOTS:
             addLanguage(QLatin1String(name));
         QVERIFY(QFile::setPermissions(lang(QStringLiteral("readonly.lng")), QFile::ReadOwner | QFile::ReadGroup));
         QVERIFY(QDir().mkdir(lang(QStringLiteral("folder.lng"))));
+#ifdef Q_OS_UNIX
         QCOMPARE(::mkfifo(QFile::encodeName(lang(QStringLiteral("pipe.lng"))).constData(), 0644), 0);
+#endif
         QVERIFY(writeFile(lang(QStringLiteral("UPPER.LNG")), "STR0302 = x\r\n")); // would load as UPPER.lng
         QVERIFY(writeFile(lang(QStringLiteral("notes.txt")), "x"));
         QVERIFY(writeFile(lang(QStringLiteral("gamma.lng.bak")), "x"));

@@ -12,7 +12,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace ParGen;
 using namespace ParamsTest;
@@ -286,6 +288,7 @@ private Q_SLOTS:
 
     // The write fails half-way (file size limit, which holds for root too): the old file stays whole.
     void failedWriteKeepsOldFile() {
+#ifdef Q_OS_UNIX
         QTemporaryDir dir;
         const QString path = dir.filePath("ParGen.xml");
         const ParGenSet old = validSet();
@@ -312,6 +315,9 @@ private Q_SLOTS:
         QVERIFY(threw);
         QCOMPARE(readFile(path), before);
         QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"ParGen.xml"});
+#else
+        QSKIP("Windows has no file size limit (RLIMIT_FSIZE) that makes a write fail half-way");
+#endif
     }
 
     // One change (or a few, to show the order) to a valid set per row; the catalogue index of the

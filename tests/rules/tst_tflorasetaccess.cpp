@@ -23,7 +23,9 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace LoRaWAN;
 using namespace RulesTest;
@@ -690,6 +692,7 @@ private Q_SLOTS:
     // The write fails half-way (file size limit, which holds for root too): the error names the file,
     // the dialog stays open with the input, the old file stays whole.
     void failedSaveStaysOpen() {
+#ifdef Q_OS_UNIX
         Env env;
         env.setParGen("51");
         saveRules(env.state.LoRaWANSetAccessFile(), {rules({"Y|0|1|N|N|N|||old"}), {}});
@@ -715,6 +718,9 @@ private Q_SLOTS:
         QCOMPARE(readFile(env.state.LoRaWANSetAccessFile()), before);
         QCOMPARE(QDir(env.state.ActiveConfigPath).entryList(QDir::Files),
                  (QStringList{"LoRaWAN_SetAccess.xml", "ParGen.xml"}));
+#else
+        QSKIP("Windows has no file size limit (RLIMIT_FSIZE) that makes a write fail half-way");
+#endif
     }
 
     void setLangRereadsTexts() {

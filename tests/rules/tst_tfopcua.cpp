@@ -30,7 +30,9 @@
 #include <QToolButton>
 #include <QUndoStack>
 #include <csignal>
+#ifdef Q_OS_UNIX
 #include <sys/resource.h>
+#endif
 
 using namespace OpcUaTable;
 using RulesTest::dump;
@@ -958,6 +960,7 @@ private Q_SLOTS:
     // The file cannot be written: the general error says why, the dialog stays open, the old file is
     // whole.
     void failedSaveStaysOpen() {
+#ifdef Q_OS_UNIX
         Env env;
         const QByteArray before = variablesFile({R"(Type="Byte" Position="1" Length="1" Name="a")"});
         QVERIFY(writeFile(env.state.OPCUAServerFile(), before));
@@ -982,6 +985,9 @@ private Q_SLOTS:
         QCOMPARE(ed.table.cellText(1, ColName), QString(300, 'n'));
         QCOMPARE(readFile(env.state.OPCUAServerFile()), before);
         QCOMPARE(QDir(env.state.ActiveConfigPath).entryList(QDir::Files), QStringList{"OPC_UA_Server.xml"});
+#else
+        QSKIP("Windows has no file size limit (RLIMIT_FSIZE) that makes a write fail half-way");
+#endif
     }
 };
 

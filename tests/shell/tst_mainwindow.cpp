@@ -419,7 +419,7 @@ private Q_SLOTS:
         QTest::addColumn<bool>("byEnter");
         QTest::newRow("OK button") << QStringLiteral("Plant A") << false;
         QTest::newRow("Enter in the field") << QStringLiteral("Plant B") << true;
-        QTest::newRow("trailing blanks kept") << QStringLiteral("Plant C  ") << true;
+        QTest::newRow("leading blank kept") << QStringLiteral(" Plant C") << true;
     }
 
     void newConfiguration() {
@@ -488,6 +488,8 @@ private Q_SLOTS:
         QTest::newRow("sub-folder") << QStringLiteral("a/b") << text105;
         QTest::newRow("backslash") << QStringLiteral("a\\b") << text105;
         QTest::newRow("dot dot") << QStringLiteral("..") << text105;
+        // Windows would drop the blanks: the configuration could not move there.
+        QTest::newRow("trailing blanks") << QStringLiteral("Plant C  ") << text105;
     }
 
     void newConfigurationRefused() {

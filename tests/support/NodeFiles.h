@@ -5,20 +5,26 @@
 // real device of the machine (tests run as root).
 
 #include <QFile>
+#include <QFileInfo>
 #include <QString>
 #include <QTest>
 #include <cerrno>
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
+#endif
 
 // Verifies that the odd file was made; skips the test where the system does not let this user make
-// device nodes (the tests normally run as root).
+// device nodes (the tests normally run as root), and on Windows, where a test cannot make a FIFO, a
+// device node or a symbolic link inside a folder.
 #define VERIFY_MADE(made)                                                                                              \
     do {                                                                                                               \
         const bool made_ = (made);                                                                                     \
         if (!made_ && errno == EPERM)                                                                                  \
             QSKIP("this user may not make device nodes");                                                              \
+        if (!made_ && errno == ENOSYS)                                                                                 \
+            QSKIP("Windows has no FIFOs, device nodes or symbolic links that a test can make in a folder");            \
         QVERIFY(made_);                                                                                                \
     } while (false)
 
@@ -33,6 +39,7 @@ inline constexpr DeviceNumbers Null{1, 3};
 inline constexpr DeviceNumbers Zero{1, 5};
 inline constexpr DeviceNumbers Full{1, 7};
 
+#ifdef Q_OS_UNIX
 inline bool makeFifo(const QString& path) {
     return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0;
 }
@@ -50,6 +57,26 @@ inline bool makeLink(const QString& target, const QString& path) {
     return ::symlink(QFile::encodeName(target).constData(), QFile::encodeName(path).constData()) == 0;
 }
 
+#else
+inline bool unsupported() {
+    errno = ENOSYS;
+    return false;
+}
+inline bool makeFifo(const QString&) {
+    return unsupported();
+}
+inline bool makeCharDevice(const QString&, DeviceNumbers) {
+    return unsupported();
+}
+inline bool makeBlockDevice(const QString&) {
+    return unsupported();
+}
+inline bool makeLink(const QString&, const QString&) {
+    return unsupported();
+}
+
+#endif
+
 // A file of `size` bytes that takes no room on the disk.
 inline bool makeSparseFile(const QString& path, qint64 size) {
     QFile f(path);
@@ -59,6 +86,14 @@ inline bool makeSparseFile(const QString& path, qint64 size) {
 // What stands at `path`, without following a link: "fifo", "char", "block", "dir", "file", "link" or
 // "none".
 inline QString kindOf(const QString& path) {
+#ifndef Q_OS_UNIX
+    const QFileInfo info(path);
+    if (info.isSymLink())
+        return QStringLiteral("link");
+    if (!info.exists())
+        return QStringLiteral("none");
+    return info.isDir() ? QStringLiteral("dir") : QStringLiteral("file");
+#else
     struct stat st {};
     if (::lstat(QFile::encodeName(path).constData(), &st) != 0)
         return QStringLiteral("none");
@@ -73,6 +108,7 @@ inline QString kindOf(const QString& path) {
     if (S_ISLNK(st.st_mode))
         return QStringLiteral("link");
     return QStringLiteral("file");
+#endif
 }
 
 } // namespace NodeFiles

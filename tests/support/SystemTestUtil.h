@@ -2,10 +2,13 @@
 #pragma once
 
 // Linux helpers for tests that run as root: take a capability away for a while, and run a piece of
-// code in a child process inside a network namespace of its own.
+// code in a child process inside a network namespace of its own. On other systems they do nothing, and
+// the tests that need them skip.
 
 #include <QByteArray>
 #include <QFile>
+
+#ifdef Q_OS_LINUX
 #include <cerrno>
 #include <cstdio>
 #include <functional>
@@ -17,8 +20,45 @@
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#else
+// The capability numbers the tests name, so that they build where there are none.
+#define CAP_DAC_OVERRIDE 1
+#define CAP_NET_RAW 13
+#endif
 
 namespace SystemTest {
+
+// Exit status of a child that could not set its namespace up; the test skips then.
+inline constexpr int NoNamespace = 77;
+
+#ifndef Q_OS_LINUX
+
+// Elsewhere (Windows) there are neither capabilities nor network namespaces: the capability is never
+// dropped (active() is false) and no namespace child runs (NoNamespace), so the tests that need them
+// skip.
+class DropCapability {
+public:
+    explicit DropCapability(int) {}
+    bool active() const { return false; }
+};
+
+inline const char* noNamespaceReason() {
+    return "Windows has no network namespaces to run the check in";
+}
+
+inline bool writeNamespaceSysctl(const char*, const QByteArray&) {
+    return false;
+}
+
+template <class Body> int inOwnNetNamespace(const Body&) {
+    return NoNamespace;
+}
+
+#else
+
+inline const char* noNamespaceReason() {
+    return "network namespaces are not permitted here (unshare -n refused)";
+}
 
 // Clears one capability from the calling thread's effective set and restores it on destruction. A
 // root test can then meet a read-only folder (CAP_DAC_OVERRIDE) or a refused raw socket (CAP_NET_RAW).
@@ -46,9 +86,6 @@ private:
     __user_cap_data_struct m_saved[2]{};
     bool m_active = false;
 };
-
-// Exit status of a child that could not set its namespace up; the test skips then.
-inline constexpr int NoNamespace = 77;
 
 inline QByteArray netNamespaceId() {
     return QFile::symLinkTarget(QStringLiteral("/proc/self/ns/net")).toUtf8();
@@ -92,5 +129,7 @@ inline int inOwnNetNamespace(const std::function<int()>& body) {
     }
     return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
 }
+
+#endif
 
 } // namespace SystemTest

@@ -1,0 +1,37 @@
+#!/usr/bin/env bash
+# Runs one test program of the Windows build under Wine; CTest calls it for every test (it is the
+# build's CMAKE_CROSSCOMPILING_EMULATOR), so the list of tests is the build's own.
+#   wine-test.sh <test.exe> [arguments]
+# - A program that links Qt GUI gets "-platform offscreen": Wine 8 does not pass QT_QPA_PLATFORM on.
+#   (A program without QtGui would take the option for a test function's name.)
+# - QtTest's output does not come through a pipe under Wine: it is written to a file with "-o", which
+#   is then printed, and kept in $TESSARO_WINE_RESULTS when that is set (the skips are listed from it).
+# - The exit status is the test program's.
+set -uo pipefail
+
+exe=$1
+shift
+name=$(basename "$exe" .exe)
+results=${TESSARO_WINE_RESULTS:-}
+if [ -n "$results" ]; then
+    mkdir -p "$results"
+    out="$results/$name.txt"
+else
+    out=$(mktemp --suffix=.txt)
+    trap 'rm -f "$out"' EXIT
+fi
+rm -f "$out"
+
+args=()
+if x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null | grep -qi 'DLL Name: Qt6Gui'; then
+    args+=(-platform offscreen)
+fi
+# A test run with arguments of its own (a chosen function) is left to write where they say.
+if [ $# -eq 0 ]; then
+    args+=(-o "Z:${out//\//\\},txt")
+fi
+
+wine "$exe" "${args[@]}" "$@" </dev/null
+status=$?
+[ -f "$out" ] && tr -d '\r' <"$out"
+exit $status
