@@ -30,9 +30,9 @@ void rememberColumnWidth(QList<int>& widths, int column, int width);
 // `defaults` with every remembered width put in its place.
 QList<int> withRememberedWidths(QList<int> defaults, const QList<int>& remembered);
 
-// Reads the settings file into `state` (ActiveConfigName, LastIpAddress, LanguageName and the four
-// flags). Every value is looked up on its own and takes its default when its element is missing. A file
-// that is missing, unreadable or not well-formed gives every default; nothing is reported.
+// Reads the settings file into `state` (ActiveConfigName, LastIpAddress, LanguageName, the four flags and
+// the column widths). Every value is looked up on its own and takes its default when its element is
+// missing. A file that is missing, unreadable or not well-formed gives every default; nothing is reported.
 void Read_Setting(AppState& state);
 
 // The document Save_Setting writes: no declaration, no indentation, UTF-8.
