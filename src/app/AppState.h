@@ -39,6 +39,12 @@ struct AppState {
     bool ReadBack = true;
     int UpdateOption = 0;
 
+    // Column widths the user set in the table editors, by real column index (the numbering column is
+    // 0); 0 or a missing entry: the editor's own width.
+    QList<int> UplinkColumnWidths;
+    QList<int> DownlinkColumnWidths;
+    QList<int> OpcUaColumnWidths;
+
     TextCatalogue catalogue;
 
     RowBuffer rowBuffer; // lives as long as the program; every Copy Row overwrites it

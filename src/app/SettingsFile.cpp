@@ -7,7 +7,10 @@
 #include "common/Xml.h"
 #include "common/XmlTree.h"
 
+#include <QStringList>
 #include <QXmlStreamWriter>
+#include <algorithm>
+#include <iterator>
 
 namespace SettingsFile {
 
@@ -30,6 +33,13 @@ void applyRoot(AppState& state, const Xml::Element& root) {
     state.EnableUpdate = flag(root, QStringLiteral("enable_update"));
     state.EnableJumpFieldTables = flag(root, QStringLiteral("enable_jump_field_tables"));
     state.DoubleClickAutoSize = flag(root, QStringLiteral("Double_Click_Auto_Size"));
+    state.UplinkColumnWidths = parseColumnWidths(root.pathText(u"columnwidths", u"uplink").value_or(QString()));
+    state.DownlinkColumnWidths = parseColumnWidths(root.pathText(u"columnwidths", u"downlink").value_or(QString()));
+    state.OpcUaColumnWidths = parseColumnWidths(root.pathText(u"columnwidths", u"opcua").value_or(QString()));
+}
+
+bool anyWidth(const QList<int>& widths) {
+    return std::any_of(widths.begin(), widths.end(), [](int w) { return w > 0; });
 }
 
 void writeDocument(QXmlStreamWriter& w, const AppState& state) {
@@ -55,10 +65,64 @@ void writeDocument(QXmlStreamWriter& w, const AppState& state) {
     Xml::writeTextElement(w, QStringLiteral("Double_Click_Auto_Size"), flagText(state.DoubleClickAutoSize));
     w.writeEndElement();
 
+    // Added after the elements every settings file has, and only once a width was set, so a file
+    // without them stays as it was.
+    const std::pair<QString, const QList<int>*> tables[] = {
+        {QStringLiteral("uplink"), &state.UplinkColumnWidths},
+        {QStringLiteral("downlink"), &state.DownlinkColumnWidths},
+        {QStringLiteral("opcua"), &state.OpcUaColumnWidths},
+    };
+    if (std::any_of(std::begin(tables), std::end(tables), [](const auto& t) { return anyWidth(*t.second); })) {
+        w.writeStartElement(QStringLiteral("columnwidths"));
+        for (const auto& [name, widths] : tables) {
+            if (anyWidth(*widths))
+                Xml::writeTextElement(w, name, columnWidthsText(*widths));
+        }
+        w.writeEndElement();
+    }
+
     w.writeEndElement();
 }
 
 } // namespace
+
+QList<int> parseColumnWidths(const QString& text) {
+    QList<int> out;
+    const QStringList parts = text.split(QLatin1Char(','));
+    for (qsizetype i = 0; i < parts.size() && i < MaxColumns; ++i) {
+        bool ok = false;
+        const int width = parts[i].trimmed().toInt(&ok);
+        out.append(ok && width >= MinColumnWidth && width <= MaxColumnWidth ? width : 0);
+    }
+    while (!out.isEmpty() && out.last() == 0)
+        out.removeLast();
+    return out;
+}
+
+QString columnWidthsText(const QList<int>& widths) {
+    QStringList parts;
+    for (int w : widths)
+        parts.append(QString::number(w >= MinColumnWidth && w <= MaxColumnWidth ? w : 0));
+    return parts.join(QLatin1Char(','));
+}
+
+void rememberColumnWidth(QList<int>& widths, int column, int width) {
+    if (column < 0 || column >= MaxColumns)
+        return;
+    if (widths.size() <= column)
+        widths.resize(column + 1, 0);
+    widths[column] = width >= MinColumnWidth && width <= MaxColumnWidth ? width : 0;
+    while (!widths.isEmpty() && widths.last() == 0)
+        widths.removeLast();
+}
+
+QList<int> withRememberedWidths(QList<int> defaults, const QList<int>& remembered) {
+    for (qsizetype c = 0; c < defaults.size() && c < remembered.size(); ++c) {
+        if (remembered[c] >= MinColumnWidth && remembered[c] <= MaxColumnWidth)
+            defaults[c] = remembered[c];
+    }
+    return defaults;
+}
 
 QString filePath(const AppState& state) {
     return state.ProgramFolder + QLatin1Char('/') + FileName;

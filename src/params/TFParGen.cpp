@@ -243,6 +243,13 @@ void TFParGen::FormCreate() {
     }
     connect(m_ok, &QPushButton::clicked, this, &TFParGen::Btn_OKClick);
     connect(m_cancel, &QPushButton::clicked, this, &QDialog::reject);
+    m_showKeys = new QCheckBox(m_buttons);
+    m_showKeys->setObjectName(QStringLiteral("CB_Show_Keys"));
+    m_showKeys->setGeometry(12, 9, 196, 22);
+    connect(m_showKeys, &QCheckBox::toggled, this, [this](bool shown) {
+        for (QLineEdit* e : std::as_const(m_keyEdits))
+            e->setEchoMode(shown ? QLineEdit::Normal : QLineEdit::Password);
+    });
 
     // Undo: a change is recorded once the event that made it is over, so a field and the fields that
     // follow it (a region and its data rates) are one step.
@@ -397,6 +404,9 @@ void TFParGen::buildPanel(int index) {
                     e->setFocus();
                 });
                 m_generateButtons.append(generate);
+                // Kept from onlookers until asked for; typing and generating work all the same.
+                e->setEchoMode(QLineEdit::Password);
+                m_keyEdits.append(e);
                 row.controls << generate;
             }
             break;
@@ -634,6 +644,7 @@ bool TFParGen::FormShow() {
         Messages::generalError(e.message());
         return false;
     }
+    m_showKeys->setChecked(false); // every showing starts with the keys hidden
     m_applying = true;
     setToControls(set);
     Move_GroupBoxs();
@@ -699,6 +710,7 @@ void TFParGen::recordChange() {
 }
 
 void TFParGen::applySet(const ParGenSet& set) {
+    m_showKeys->setChecked(false); // every showing starts with the keys hidden
     m_applying = true;
     setToControls(set);
     Move_GroupBoxs();
@@ -764,6 +776,9 @@ void TFParGen::Set_Lang() {
         if (e.hint >= 0)
             w->setToolTip(m_state.Text(e.hint));
     }
+    m_showKeys->setText(m_state.Text(AddedTexts::ShowKeys));
+    // As wide as its text (a click beside the text does not toggle), up to the OK button.
+    m_showKeys->resize(qMin(m_showKeys->sizeHint().width(), m_ok->x() - 2 * m_showKeys->x()), m_showKeys->height());
     for (QToolButton* b : m_generateButtons) {
         b->setAccessibleName(m_state.Text(AddedTexts::GenerateKey));
         b->setToolTip(m_state.Text(AddedTexts::GenerateKey) + QStringLiteral(": ") +

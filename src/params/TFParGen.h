@@ -105,6 +105,8 @@ private:
     void applySet(const ParGenSet& set);
     QUndoStack* m_undo = nullptr;
     QList<QToolButton*> m_generateButtons;
+    QList<QLineEdit*> m_keyEdits; // the LoRaWAN keys: hidden unless m_showKeys is on
+    QCheckBox* m_showKeys = nullptr;
     QTimer* m_recordTimer = nullptr;
     ParGenSet m_loaded;  // as the showing loaded it
     ParGenSet m_current; // as the last step left it

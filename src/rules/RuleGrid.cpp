@@ -10,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QScopedValueRollback>
 #include <QStyledItemDelegate>
 #include <algorithm>
 
@@ -299,6 +300,15 @@ RuleGrid::RuleGrid(QWidget* parent)
             [this](int column) { Q_EMIT DblClickCell(0, column); });
     connect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this,
             [this](int column) { Q_EMIT DblClickCell(0, column); });
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int column, int, int width) {
+        if (m_settingColumns || width <= 0 || isColumnHidden(column))
+            return;
+        // Kept, so that the next reset of the table does not undo it.
+        if (m_widths.size() <= column)
+            m_widths.resize(column + 1, 0);
+        m_widths[column] = width;
+        Q_EMIT columnResized(column, width);
+    });
     connect(this, &QAbstractItemView::clicked, this,
             [this](const QModelIndex& index) { Q_EMIT ClickCell(RuleTable::gridRow(index), index.column()); });
     connect(this, &QAbstractItemView::doubleClicked, this,
@@ -307,7 +317,10 @@ RuleGrid::RuleGrid(QWidget* parent)
 
 void RuleGrid::setTable(RuleTable* table) {
     m_table = table;
-    setModel(table);
+    {
+        const QScopedValueRollback guard(m_settingColumns, true);
+        setModel(table);
+    }
     if (table) {
         connect(table, &QAbstractItemModel::modelReset, this, &RuleGrid::applyColumns);
         connect(table, &QAbstractItemModel::dataChanged, this, [this] {
@@ -327,15 +340,17 @@ void RuleGrid::setColumnShown(int column, bool shown) {
     if (m_hidden.size() <= column)
         m_hidden.resize(column + 1, false);
     m_hidden[column] = !shown;
+    const QScopedValueRollback guard(m_settingColumns, true);
     setColumnHidden(column, !shown);
 }
 
 void RuleGrid::applyColumns() {
     if (!m_table)
         return;
+    const QScopedValueRollback guard(m_settingColumns, true);
     const int columns = m_table->gridColumns();
     for (int c = 0; c < columns; ++c) {
-        if (c < m_widths.size())
+        if (c < m_widths.size() && m_widths[c] > 0)
             setColumnWidth(c, m_widths[c]);
         setColumnHidden(c, m_hidden.value(c, false));
     }

@@ -77,6 +77,8 @@ Q_SIGNALS:
     void copyRequested();
     void cutRequested();
     void pasteRequested();
+    // The user set the width of a column: by dragging its header edge or by sizing it to its content.
+    void columnResized(int column, int width);
 
 protected:
     QModelIndex moveCursor(CursorAction cursorAction, Qt::KeyboardModifiers modifiers) override;
@@ -100,4 +102,5 @@ private:
     QList<int> m_filterColumns;
     QList<int> m_widths;
     QList<bool> m_hidden;
+    bool m_settingColumns = false; // the grid itself is sizing, hiding or showing columns
 };

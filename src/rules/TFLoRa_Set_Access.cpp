@@ -12,6 +12,7 @@
 #include "TableUndo.h"
 #include "app/AppState.h"
 #include "app/Product.h"
+#include "app/SettingsFile.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/Look.h"
@@ -370,6 +371,10 @@ RuleGrid* TFLoRa_Set_Access::buildGrid(QWidget* page, RuleTable* table, bool upl
     grid->setObjectName(QLatin1String(uplink ? "ACG_LoRa_Uplink" : "ACG_LoRa_Downlink"));
     grid->setTable(table);
     grid->setColumnWidths(uplink ? widthsOf(kUplinkColumns) : widthsOf(kDownlinkColumns));
+    connect(grid, &RuleGrid::columnResized, this, [this, uplink](int column, int width) {
+        SettingsFile::rememberColumnWidth(uplink ? m_state.UplinkColumnWidths : m_state.DownlinkColumnWidths, column,
+                                          width);
+    });
     grid->KeyPress = [this, grid](QChar& key) { KeyPress(grid, key); };
     connect(grid, &RuleGrid::ClickCell, this, [this, grid](int row, int column) { ClickCell(grid, row, column); });
     connect(grid, &RuleGrid::DblClickCell, this,
@@ -505,6 +510,10 @@ bool TFLoRa_Set_Access::FormShow() {
     m_actionsUp->clearCopied();
     m_actionsDown->clearCopied();
 
+    ACG_LoRa_Uplink->setColumnWidths(
+        SettingsFile::withRememberedWidths(widthsOf(kUplinkColumns), m_state.UplinkColumnWidths));
+    ACG_LoRa_Downlink->setColumnWidths(
+        SettingsFile::withRememberedWidths(widthsOf(kDownlinkColumns), m_state.DownlinkColumnWidths));
     for (RuleGrid* grid : {ACG_LoRa_Uplink, ACG_LoRa_Downlink}) {
         grid->setCurrentCell(1, 1);
         grid->scrollToTop();

@@ -13,6 +13,7 @@
 #include "TableUndo.h"
 #include "app/AppState.h"
 #include "app/Product.h"
+#include "app/SettingsFile.h"
 #include "common/FileError.h"
 #include "common/LbButton.h"
 #include "common/Look.h"
@@ -123,6 +124,9 @@ void TFOPC_UA_Server_Access::FormCreate() {
         m_table->setColumn(c, column);
     }
     ASG->setColumnWidths(QList<int>(std::begin(ColumnWidths), std::end(ColumnWidths)));
+    connect(ASG, &RuleGrid::columnResized, this, [this](int column, int width) {
+        SettingsFile::rememberColumnWidth(m_state.OpcUaColumnWidths, column, width);
+    });
 
     m_undo = new QUndoStack(this);
     m_tableUndo = new TableUndo(m_table, m_undo, this);
@@ -333,6 +337,8 @@ bool TFOPC_UA_Server_Access::FormShow() {
     m_undo->setClean();
     m_actions->clearCopied();
     Do_Copy = false;
+    ASG->setColumnWidths(SettingsFile::withRememberedWidths(
+        QList<int>(std::begin(ColumnWidths), std::end(ColumnWidths)), m_state.OpcUaColumnWidths));
     ASG->setCurrentCell(1, ColEnable);
     ASG->scrollToTop();
 

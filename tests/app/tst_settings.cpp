@@ -339,6 +339,89 @@ private Q_SLOTS:
             QVERIFY(TestSupport::readFile(elsewhere).contains("<projectname>Saved</projectname>"));
     }
 
+    // The column widths set in the table editors: one list per table, read entry by entry; an entry that
+    // is not a width within the bounds gives the editor's own width (0).
+    void columnWidths_data() {
+        QTest::addColumn<QByteArray>("element"); // put after the other elements; empty: none
+        QTest::addColumn<QList<int>>("uplink");
+        QTest::addColumn<QList<int>>("downlink");
+        QTest::addColumn<QList<int>>("opcua");
+        const QList<int> none;
+        QByteArray many;
+        for (int i = 0; i < 100; ++i)
+            many += QByteArray(i ? "," : "") + "50";
+
+        QTest::newRow("absent") << QByteArray() << none << none << none;
+        QTest::newRow("all three") << QByteArray("<columnwidths><uplink>40,120</uplink><downlink>0,75</downlink>"
+                                                 "<opcua>40,50,300</opcua></columnwidths>")
+                                   << QList<int>{40, 120} << QList<int>{0, 75} << QList<int>{40, 50, 300};
+        QTest::newRow("one table only") << QByteArray("<columnwidths><opcua>0,0,90</opcua></columnwidths>") << none
+                                        << none << QList<int>{0, 0, 90};
+        QTest::newRow("not a number") << QByteArray("<columnwidths><uplink>40,wide,90</uplink></columnwidths>")
+                                      << QList<int>{40, 0, 90} << none << none;
+        QTest::newRow("out of bounds") << QByteArray("<columnwidths><uplink>7,2001,2000,8,-50</uplink></columnwidths>")
+                                       << QList<int>{0, 0, 2000, 8} << none << none;
+        QTest::newRow("fraction and hex") << QByteArray("<columnwidths><uplink>60.5,0x40,70</uplink></columnwidths>")
+                                          << QList<int>{0, 0, 70} << none << none;
+        QTest::newRow("blanks around") << QByteArray("<columnwidths><downlink> 60 , 70 </downlink></columnwidths>")
+                                       << none << QList<int>{60, 70} << none;
+        QTest::newRow("empty elements") << QByteArray("<columnwidths><uplink/><downlink></downlink></columnwidths>")
+                                        << none << none << none;
+        QTest::newRow("nothing valid") << QByteArray("<columnwidths><uplink>a,b,,</uplink></columnwidths>") << none
+                                       << none << none;
+        QTest::newRow("more columns than kept") << "<columnwidths><uplink>" + many + "</uplink></columnwidths>"
+                                                << QList<int>(SettingsFile::MaxColumns, 50) << none << none;
+        QTest::newRow("names are case-sensitive")
+            << QByteArray("<ColumnWidths><uplink>60</uplink></ColumnWidths><columnwidths><Uplink>60</Uplink>"
+                          "</columnwidths>")
+            << none << none << none;
+    }
+    void columnWidths() {
+        QFETCH(QByteArray, element);
+        QFETCH(QList<int>, uplink);
+        QFETCH(QList<int>, downlink);
+        QFETCH(QList<int>, opcua);
+        QTemporaryDir dir;
+        AppState state = dirtyState(dir.path());
+        state.UplinkColumnWidths = state.DownlinkColumnWidths = state.OpcUaColumnWidths = {99, 99};
+        QVERIFY(TestSupport::writeFile(SettingsFile::filePath(state),
+                                       replaced(fullFile(), "</Conf_Settings>", element + "</Conf_Settings>")));
+        SettingsFile::Read_Setting(state);
+        QCOMPARE(Values::of(state), Full); // the other values are read as before
+        QCOMPARE(state.UplinkColumnWidths, uplink);
+        QCOMPARE(state.DownlinkColumnWidths, downlink);
+        QCOMPARE(state.OpcUaColumnWidths, opcua);
+
+        // Saved and read again, the widths come back; the elements before them keep their bytes.
+        SettingsFile::Save_Setting(state);
+        const QByteArray saved = TestSupport::readFile(SettingsFile::filePath(state));
+        AppState back = dirtyState(dir.path());
+        SettingsFile::Read_Setting(back);
+        QCOMPARE(back.UplinkColumnWidths, uplink);
+        QCOMPARE(back.DownlinkColumnWidths, downlink);
+        QCOMPARE(back.OpcUaColumnWidths, opcua);
+        AppState plain = state;
+        plain.UplinkColumnWidths = plain.DownlinkColumnWidths = plain.OpcUaColumnWidths = {};
+        const QByteArray without = SettingsFile::toXml(plain);
+        QCOMPARE(saved.startsWith(without.chopped(int(qstrlen("</Conf_Settings>")))), true);
+        QCOMPARE(saved == without, uplink.isEmpty() && downlink.isEmpty() && opcua.isEmpty());
+    }
+
+    // Remembering a width keeps it within the bounds; the editor's widths take the remembered ones.
+    void rememberedWidths() {
+        QList<int> widths;
+        SettingsFile::rememberColumnWidth(widths, 3, 120);
+        QCOMPARE(widths, (QList<int>{0, 0, 0, 120}));
+        SettingsFile::rememberColumnWidth(widths, 1, 5000); // beyond the bound: not remembered
+        QCOMPARE(widths, (QList<int>{0, 0, 0, 120}));
+        SettingsFile::rememberColumnWidth(widths, 3, 2); // too narrow: forgets the column
+        QCOMPARE(widths, QList<int>());
+        SettingsFile::rememberColumnWidth(widths, SettingsFile::MaxColumns, 60);
+        QCOMPARE(widths, QList<int>());
+        QCOMPARE(SettingsFile::withRememberedWidths({40, 50, 80}, {0, 90, 70, 60}), (QList<int>{40, 90, 70}));
+        QCOMPARE(SettingsFile::columnWidthsText({0, 90, 3}), QStringLiteral("0,90,0"));
+    }
+
     void failedSaveThrows() {
         QTemporaryDir dir;
         AppState state;

@@ -671,6 +671,60 @@ private Q_SLOTS:
         QCOMPARE(dlg.findChildren<QToolButton*>(QRegularExpression("^Btn_Generate_")).size(), 3);
     }
 
+    // The LoRaWAN keys are hidden until "Show keys" is ticked; a hidden key takes typing and a generated
+    // key all the same, and the file does not depend on whether the keys were shown.
+    void showKeys() {
+        Env env;
+        validSet().save(env.state.ParGenFile());
+        TFParGen dlg(env.state);
+        QVERIFY(open(dlg));
+        auto* show = child<QCheckBox>(&dlg, "CB_Show_Keys");
+        QCOMPARE(show->text(), QString("Show keys"));
+        QVERIFY(show->isVisible() && !show->isChecked());
+        const char* keys[] = {"E_LoRa_Network_Session_Key", "E_LoRa_Application_Session_Key", "E_LoRa_Application_Key"};
+        auto echoes = [&](QLineEdit::EchoMode mode) {
+            for (const char* name : keys) {
+                if (child<QLineEdit>(&dlg, name)->echoMode() != mode)
+                    return false;
+            }
+            return true;
+        };
+        QVERIFY(echoes(QLineEdit::Password));
+        QCOMPARE(child<QLineEdit>(&dlg, "E_LoRa_JoinEUI")->echoMode(), QLineEdit::Normal);
+
+        auto* typed = child<QLineEdit>(&dlg, "E_LoRa_Application_Key");
+        typed->show(); // the row of the other activation method may be hidden
+        typed->clear();
+        QTest::keyClicks(typed, "00112233445566778899aabbccddeeff");
+        QCOMPARE(typed->text(), QString("00112233445566778899AABBCCDDEEFF"));
+        QVERIFY(!typed->displayText().contains("0011")); // echoed as dots
+        child<QToolButton>(&dlg, "Btn_Generate_LoRa_Network_Session_Key")->click();
+        const QString generated = child<QLineEdit>(&dlg, "E_LoRa_Network_Session_Key")->text();
+        QVERIFY2(QRegularExpression("^[0-9A-F]{32}$").match(generated).hasMatch(), qPrintable(generated));
+
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(echoes(QLineEdit::Normal));
+        QCOMPARE(typed->displayText(), typed->text());
+        QTest::mouseClick(show, Qt::LeftButton);
+        QVERIFY(echoes(QLineEdit::Password));
+
+        QTest::mouseClick(child<QWidget>(&dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        const QByteArray hidden = readFile(env.state.ParGenFile());
+        QVERIFY(hidden.contains("<LoRa_Application_Key>00112233445566778899AABBCCDDEEFF</LoRa_Application_Key>"));
+        QVERIFY(hidden.contains(generated.toUtf8()));
+
+        // The next showing starts hidden again; saving with the keys shown writes the same file.
+        show->setChecked(true);
+        QVERIFY(open(dlg));
+        QVERIFY(!show->isChecked());
+        QVERIFY(echoes(QLineEdit::Password));
+        QTest::mouseClick(show, Qt::LeftButton);
+        QTest::mouseClick(child<QWidget>(&dlg, "Btn_OK"), Qt::LeftButton);
+        QCOMPARE(dlg.result(), int(QDialog::Accepted));
+        QCOMPARE(readFile(env.state.ParGenFile()), hidden);
+    }
+
     void cancelWritesNothing() {
         Env env;
         ParGenSet stored = validSet();

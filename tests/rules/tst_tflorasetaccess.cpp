@@ -416,6 +416,42 @@ private Q_SLOTS:
         QCOMPARE(e.up()->columnWidth(Up_Enable), 50);
     }
 
+    // Widths the user sets are remembered per grid (a header double-click sizing counts) and come back at
+    // the next showing; the column a port mode hides and shows again is not taken for a user's width.
+    void columnWidthsRemembered() {
+        Env env;
+        env.setParGen("51", "Variable");
+        env.state.DoubleClickAutoSize = true;
+        env.state.UplinkColumnWidths = {0, 0, 95}; // from the settings file
+        saveRules(env.state.LoRaWANSetAccessFile(), {rules({"Y|1|1|N|N|N||2|" + QString(60, 'm')}), {}});
+        Editor e(env);
+        QVERIFY(e.opened);
+        QCOMPARE(e.up()->columnWidth(Up_StartByte), 95);
+        QCOMPARE(e.up()->columnWidth(Up_NumByte), 80);
+
+        QHeaderView* header = e.up()->horizontalHeader();
+        QTest::mouseDClick(header->viewport(), Qt::LeftButton, {},
+                           QPoint(header->sectionViewportPosition(Up_Mnemonic) + 20, header->height() / 2));
+        const int sized = e.up()->columnWidth(Up_Mnemonic);
+        QVERIFY(sized > 280);
+        e.page(1);
+        e.down()->horizontalHeader()->resizeSection(Down_StartByte, 130); // what dragging the edge does
+        QCOMPARE(env.state.UplinkColumnWidths.value(Up_Mnemonic), sized);
+        QCOMPARE(env.state.UplinkColumnWidths.value(Up_StartByte), 95);
+        QCOMPARE(env.state.DownlinkColumnWidths, (QList<int>{0, 0, 130}));
+
+        env.setParGen("51", "Fixed"); // hides the FPort columns at the next showing
+        QVERIFY(e.dlg.FormShow());
+        env.setParGen("51", "Variable");
+        QVERIFY(e.dlg.FormShow());
+        QCOMPARE(e.up()->columnWidth(Up_Mnemonic), sized);
+        QCOMPARE(e.down()->columnWidth(Down_StartByte), 130);
+        QCOMPARE(e.up()->columnWidth(Up_StartByte), 95);
+        QCOMPARE(env.state.UplinkColumnWidths.size(), Up_Mnemonic + 1);
+        QCOMPARE(env.state.UplinkColumnWidths[Up_FPort], 0);
+        QCOMPARE(env.state.DownlinkColumnWidths.size(), Down_StartByte + 1);
+    }
+
     void headerHints() {
         Env env;
         env.setParGen("51", "Fixed");

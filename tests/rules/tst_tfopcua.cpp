@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "RulesTestUtil.h"
 #include "app/AppState.h"
+#include "app/SettingsFile.h"
 #include "common/MessageService.h"
 #include "image/EditorChecks.h"
 #include "rules/OpcUaTable.h"
@@ -303,6 +304,42 @@ private Q_SLOTS:
         QVERIFY(ed.dlg.FormShow());
         QCOMPARE(ed.rows(7), (QStringList{"[x]|Float||!4|||", "[x]||||||", "[x]||||||", "[x]||||||", "[x]||||||",
                                           "[x]||||||", "[x]||||||"}));
+    }
+
+    // A column the user widens keeps its width at the next showing and, through the settings file, in the
+    // next run of the program; the other columns keep theirs.
+    void resizedColumnComesBack() {
+        Env env;
+        QVERIFY(writeFile(env.state.OPCUAServerFile(), variablesFile({R"(Type="Float" Length="4")"})));
+        const int wider = ColumnWidths[ColName] + 90;
+        {
+            Editor ed(env);
+            QVERIFY(ed.open());
+            // Drag the right edge of the Name column's header.
+            QHeaderView* header = ed.grid.horizontalHeader();
+            const QPoint edge(header->sectionViewportPosition(ColName) + header->sectionSize(ColName) - 1,
+                              header->height() / 2);
+            QTest::mousePress(header->viewport(), Qt::LeftButton, {}, edge);
+            QTest::mouseMove(header->viewport(), edge + QPoint(45, 0));
+            QTest::mouseMove(header->viewport(), edge + QPoint(90, 0));
+            QTest::mouseRelease(header->viewport(), Qt::LeftButton, {}, edge + QPoint(90, 0));
+            QCOMPARE(ed.grid.columnWidth(ColName), wider);
+            QCOMPARE(env.state.OpcUaColumnWidths.value(ColName), wider);
+
+            QVERIFY(ed.dlg.FormShow());
+            QCOMPARE(ed.grid.columnWidth(ColName), wider);
+            QCOMPARE(ed.grid.columnWidth(ColType), ColumnWidths[ColType]);
+        }
+        SettingsFile::Save_Setting(env.state);
+
+        Env next; // a new run: only the settings file carries the width
+        next.state.setProgramFolder(env.dir.path());
+        next.state.ActiveConfigPath = env.state.ActiveConfigPath;
+        SettingsFile::Read_Setting(next.state);
+        Editor ed(next);
+        QVERIFY(ed.open());
+        QCOMPARE(ed.grid.columnWidth(ColName), wider);
+        QCOMPARE(ed.grid.columnWidth(ColType), ColumnWidths[ColType]);
     }
 
     void deleteRow_data() {
