@@ -12,6 +12,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
+
 using Changes = QMap<int, QString>;
 using Files = QMap<QString, QString>; // language name -> content
 
