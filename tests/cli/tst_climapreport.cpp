@@ -24,22 +24,10 @@ namespace {
 
 const QString Plant3 = QStringLiteral(TESSARO_FIXTURES "/map/Plant3");
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = TestSupport::ProgramRun;
 
 Run runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(TESSARO_CLI), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return TestSupport::runProgram(QStringLiteral(TESSARO_CLI), args);
 }
 
 // The configuration's folder copied, so a test may write its bin/.

@@ -9,22 +9,10 @@ using TestSupport::TempFolder;
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QByteArray out;
-    QString err;
-};
+using Run = TestSupport::ProgramRun;
 
 Run runCli(const QStringList& args) {
-    QProcess p;
-    p.start(QStringLiteral(TESSARO_CLI), args);
-    Run r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
-        return r;
-    r.exitCode = p.exitCode();
-    r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
-    return r;
+    return TestSupport::runProgram(QStringLiteral(TESSARO_CLI), args);
 }
 
 bool copyGood(const TempFolder& to) {

@@ -15,10 +15,10 @@ using namespace DataMap;
 namespace {
 
 // "u1 0+10": uplink row 1 at byte 0, 10 bytes; "d2 5+2"; "v3 4+4 rw" (Read/Write) or "v3 4+4" (Read Only).
-Rows rowsFrom(const QStringList& specs) {
+Rows rowsFrom(const QStringList& lines) {
     Rows rows;
-    for (const QString& spec : specs) {
-        const QStringList parts = spec.split(u' ');
+    for (const QString& line : lines) {
+        const QStringList parts = line.split(u' ');
         const int row = parts[0].mid(1).toInt();
         const int first = parts[1].section(u'+', 0, 0).toInt();
         const int length = parts[1].section(u'+', 1, 1).toInt();

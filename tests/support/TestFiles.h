@@ -46,4 +46,13 @@ struct SmallDiskRun {
 SmallDiskRun runOnSmallDisk(const QString& mountPoint, const QString& size, const QString& script,
                             const QStringList& args);
 
+// What a program run to its end left: its exit status (-1 when it did not end normally within a
+// minute), its standard output and its standard error.
+struct ProgramRun {
+    int exitCode = -1;
+    QByteArray out;
+    QString err;
+};
+ProgramRun runProgram(const QString& program, const QStringList& args);
+
 } // namespace TestSupport
