@@ -342,6 +342,9 @@ private Q_SLOTS:
 
     // An image whose file already holds its bytes is left alone: not rewritten, not renamed.
     void buildLeavesUnchangedImages() {
+#ifndef Q_OS_UNIX
+        QSKIP("a file's identity (inode, change time) is read here through POSIX stat, which Windows lacks");
+#else
         QTemporaryDir dir;
         const QString cfg = goodConfiguration(dir);
         QCOMPARE(runCli({"build", cfg}).exitCode, 0);
@@ -362,6 +365,7 @@ private Q_SLOTS:
         QVERIFY(after1.st_ino != before1.st_ino);
         QCOMPARE(after2.st_ino, before2.st_ino);
         QCOMPARE(after2.st_ctim.tv_nsec, before2.st_ctim.tv_nsec);
+#endif
     }
 
     // A folder that cannot be entered is said once, not as a read error and a missing file at once. The
