@@ -159,53 +159,14 @@ LaunchResult Start_Program(const QString& NomeSW, const QString& Parameter, bool
 
 LaunchResult startProgram(const QString& program, const QStringList& arguments, bool tipo, int timeoutMs,
                           const std::function<void()>& betweenPolls) {
-    LaunchResult result;
-    if (program.isEmpty()) {
-        result.error = QStringLiteral("no program named");
-        return result;
-    }
-
-    auto* process = new QProcess;
-    process->setProgram(program);
-    process->setArguments(arguments);
-    // No pipes to us: a program left running must not depend on this process reading its output. Its
-    // output goes where ours goes and its input reads nothing; the open mode below asks for no pipe
-    // either, or QProcess would redirect the output to the null device against the forwarding and
-    // warn about the contradiction.
-    process->setProcessChannelMode(QProcess::ForwardedChannels);
-    process->setStandardInputFile(QProcess::nullDevice());
     Q_UNUSED(tipo); // no show state here
-
-    QElapsedTimer clock;
-    clock.start();
-    process->start(QIODevice::ReadOnly);
-    // The start has a bound of its own: a start slower than the wait's bound (a loaded machine) is
-    // still a start, and the program must not be killed as one that failed.
-    if (!process->waitForStarted(StartBoundMs)) {
-        result.error = process->errorString();
-        delete process;
-        return result;
-    }
-    result.pid = process->processId();
-
-    for (;;) {
-        if (process->state() == QProcess::NotRunning) {
-            result.state = LaunchResult::State::Ended;
-            result.crashed = process->exitStatus() == QProcess::CrashExit;
-            result.exitCode = process->exitCode();
-            delete process;
-            return result;
-        }
-        if (clock.elapsed() >= timeoutMs)
-            break;
-        process->waitForFinished(10);
-        if (betweenPolls)
-            betweenPolls();
-    }
-
-    result.state = LaunchResult::State::StillRunning;
-    QObject::connect(process, &QProcess::finished, process, &QObject::deleteLater);
-    return result;
+    LaunchRequest request;
+    request.program = program;
+    request.arguments = arguments;
+    request.timeoutMs = timeoutMs;
+    if (betweenPolls)
+        request.betweenPolls = [&betweenPolls](qint64) { betweenPolls(); };
+    return startAndPoll(request);
 }
 
 LaunchResult startAndPoll(const LaunchRequest& request) {
@@ -219,12 +180,18 @@ LaunchResult startAndPoll(const LaunchRequest& request) {
     process->setArguments(request.arguments);
     if (!request.workingFolder.isEmpty())
         process->setWorkingDirectory(request.workingFolder);
+    // No pipes to us: a program left running must not depend on this process reading its output. Its
+    // output goes where ours goes and its input reads nothing; the open mode below asks for no pipe
+    // either, or QProcess would redirect the output to the null device against the forwarding and
+    // warn about the contradiction.
     process->setProcessChannelMode(QProcess::ForwardedChannels);
     process->setStandardInputFile(QProcess::nullDevice());
 
     QElapsedTimer clock;
     clock.start();
     process->start(QIODevice::ReadOnly);
+    // The start has a bound of its own: a start slower than the wait's bound (a loaded machine) is
+    // still a start, and the program must not be killed as one that failed.
     if (!process->waitForStarted(StartBoundMs)) {
         result.error = process->errorString();
         delete process;
