@@ -23,7 +23,10 @@ fi
 rm -f "$out"
 
 args=()
-if x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null | grep -qi 'DLL Name: Qt6Gui'; then
+# (The import list is read whole first: "grep -q" would stop early, and with pipefail the objdump it cut
+# off would make the test fail at random.)
+imports=$(x86_64-w64-mingw32-objdump -p "$exe" 2>/dev/null)
+if grep -qi 'DLL Name: Qt6Gui' <<<"$imports"; then
     args+=(-platform offscreen)
 fi
 # A test run with arguments of its own (a chosen function) is left to write where they say.
