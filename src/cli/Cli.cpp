@@ -143,7 +143,8 @@ bool requireFolder(const QString& folder, const QString& command) {
         problem = QStringLiteral("cannot be entered: ") + *refusal; // said once, not once per file inside
     if (problem.isEmpty())
         return true;
-    printErr(QStringLiteral("%1 %2: the configuration folder \"%3\" %4").arg(Program, command, folder, problem));
+    printErr(
+        QStringLiteral("%1 %2: the configuration folder \"%3\" %4").arg(Program, command, shownPath(folder), problem));
     return false;
 }
 

@@ -293,6 +293,9 @@ RuleGrid::RuleGrid(QWidget* parent)
     verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     horizontalHeader()->setHighlightSections(false);
     horizontalHeader()->setSectionsClickable(true);
+    // The columns keep their designed widths (the row number's is 40) under every style: the header's
+    // own minimum follows the font and the style, and is 44 on Windows.
+    horizontalHeader()->setMinimumSectionSize(20);
 
     // Sizing a column on a header double-click is an option of the editors, not a given.
     disconnect(horizontalHeader(), &QHeaderView::sectionHandleDoubleClicked, this, nullptr);

@@ -329,7 +329,7 @@ private Q_SLOTS:
                 SettingsFile::Save_Setting(state);
                 QFAIL("saved over something that is not a regular file");
             } catch (const FileError& e) {
-                QVERIFY2(e.message().startsWith("Cannot write the file " + path + ": ") &&
+                QVERIFY2(e.message().startsWith("Cannot write the file " + TestSupport::shown(path) + ": ") &&
                              e.message().contains(saveError),
                          qPrintable(e.message()));
             }

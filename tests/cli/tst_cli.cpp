@@ -9,6 +9,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStringEncoder>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +29,16 @@ Run runCli(const QStringList& args) {
 using TestSupport::writeFile;
 
 using TestSupport::readFile;
+
+// An expected message with "@DIR@/a/b" in it: the path as the program shows it, under `dir`.
+QString withPaths(QString message, const QString& dir) {
+    static const QRegularExpression tagged(QStringLiteral("@DIR@[^\\s:\"]*"));
+    QRegularExpressionMatch m;
+    while ((m = tagged.match(message)).hasMatch())
+        message.replace(m.capturedStart(), m.capturedLength(),
+                        TestSupport::shown(dir + m.captured().mid(QStringLiteral("@DIR@").size())));
+    return message;
+}
 
 // A copy of the good configuration in `dir`/cfg: consistent files as the editors write them, with
 // an overlap, a run beyond the last byte and a repeated variable name (warnings, not errors).
@@ -119,13 +130,13 @@ private Q_SLOTS:
         Run r = runCli({"build", cfg});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        QCOMPARE(QString::fromUtf8(r.out), QStringLiteral("%1  2048 bytes\n%2  8303 bytes\n")
-                                               .arg(QDir::toNativeSeparators(cfg + "/bin/bank1.bin"),
-                                                    QDir::toNativeSeparators(cfg + "/bin/bank2.bin")));
+        QCOMPARE(r.outText(), QStringLiteral("%1  2048 bytes\n%2  8303 bytes\n")
+                                  .arg(QDir::toNativeSeparators(cfg + "/bin/bank1.bin"),
+                                       QDir::toNativeSeparators(cfg + "/bin/bank2.bin")));
 
         r = runCli({"check", cfg});
         QCOMPARE(r.exitCode, 0);
-        QCOMPARE(QString::fromUtf8(r.out),
+        QCOMPARE(r.outText(),
                  "warning: LoRaWAN_SetAccess.xml, LoRaWAN_Uplink row 1: the rule's run (bytes 0 to 9) overlaps the "
                  "run of row 2 (bytes 8 to 11)\n"
                  "warning: LoRaWAN_SetAccess.xml, LoRaWAN_Downlink row 1: the rule's run (bytes 1530 to 1541) ends "
@@ -137,7 +148,7 @@ private Q_SLOTS:
         r = runCli({"dump", cfg});
         QCOMPARE(r.exitCode, 0);
         QVERIFY2(r.err.isEmpty(), qPrintable(r.err));
-        const QString text = QString::fromUtf8(r.out);
+        const QString text = r.outText();
         for (const char* line :
              {"  Device_Name              = \"KV210-Halle-3\"\n", "  IP_Address               = 192.168.0.77\n",
               "  Region                   = 5 (EU868)\n", "  NTP                      = \"pool.ntp.org\"\n"})
@@ -241,7 +252,7 @@ private Q_SLOTS:
             << "the configuration folder \"@DIR@/none\" does not exist";
         QTest::newRow("dump: no images") << QStringList{"dump", "@CFG@"} << "" << QByteArray() << QStringList() << 1
                                          << ""
-                                         << "bank1.bin: No such file or directory";
+                                         << "bank1.bin: " + TestSupport::missingFolderReason();
         QTest::newRow("dump: a folder for an image")
             << QStringList{"dump", "@CFG@", "@CFG@"} << "" << QByteArray() << QStringList() << 1 << ""
             << "it is a folder";
@@ -276,11 +287,11 @@ private Q_SLOTS:
             QVERIFY(writeFile(cfg + "/" + edits[i], bytes.replace(edits[i + 1].toUtf8(), edits[i + 2].toUtf8())));
         }
         args.replaceInStrings("@CFG@", cfg).replaceInStrings("@DIR@", dir.path());
-        err.replace("@DIR@", dir.path());
+        err = withPaths(err, dir.path());
 
         const Run r = runCli(args);
         QCOMPARE(r.exitCode, exitCode);
-        QVERIFY2(QString::fromUtf8(r.out).contains(out), r.out.constData());
+        QVERIFY2(r.outText().contains(out), r.out.constData());
         QVERIFY2(err.isEmpty() ? r.err.isEmpty() : r.err.contains(err), qPrintable(r.err));
         QVERIFY2(!QFileInfo::exists(cfg + "/bin"), "an image was written");
     }
@@ -303,11 +314,12 @@ private Q_SLOTS:
             QVERIFY(QDir().mkdir(victim));
         else
             QVERIFY(writeFile(victim, "precious") && QDir().mkdir(cfg + "/bin"));
-        QVERIFY(NodeFiles::makeLink(victim, cfg + "/" + link));
+        VERIFY_MADE(NodeFiles::makeLink(victim, cfg + "/" + link));
 
         const Run r = runCli({"build", cfg});
         QCOMPARE(r.exitCode, 1);
-        QVERIFY2(r.err.contains(cfg + "/" + link) && r.err.contains("symbolic link"), qPrintable(r.err));
+        QVERIFY2(r.err.contains(TestSupport::shown(cfg + "/" + link)) && r.err.contains("symbolic link"),
+                 qPrintable(r.err));
         QVERIFY(r.out.isEmpty());
         if (link == "bin") {
             QCOMPARE(QDir(victim).entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList());
@@ -359,7 +371,8 @@ private Q_SLOTS:
         QVERIFY(writeFile(cfg + "/ParGen.xml", parGen.replace("KV210-Halle-3", "KV210-Halle-4")));
         const Run r = runCli({"build", cfg});
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(QString::fromUtf8(r.out).endsWith("/bin/bank2.bin  8303 bytes (unchanged)\n"), r.out.constData());
+        QVERIFY2(r.outText().endsWith(TestSupport::shown("/bin/bank2.bin") + "  8303 bytes (unchanged)\n"),
+                 r.out.constData());
         QCOMPARE(::stat(qPrintable(cfg + "/bin/bank1.bin"), &after1), 0);
         QCOMPARE(::stat(qPrintable(cfg + "/bin/bank2.bin"), &after2), 0);
         QVERIFY(after1.st_ino != before1.st_ino);
@@ -371,6 +384,9 @@ private Q_SLOTS:
     // A folder that cannot be entered is said once, not as a read error and a missing file at once. The
     // command runs as root without the capabilities that pass over permissions.
     void checkOfAFolderThatCannotBeEntered() {
+#ifndef Q_OS_UNIX
+        QSKIP("a folder is closed to its owner here through POSIX permissions and capabilities, which Windows lacks");
+#endif
         QTemporaryDir dir;
         const QString cfg = goodConfiguration(dir);
         QVERIFY(QFile::setPermissions(cfg, QFileDevice::Permissions()));
@@ -393,6 +409,9 @@ private Q_SLOTS:
     // Paths and file texts reach the terminal with their control characters escaped: a folder named with
     // ESC [31m must not turn the terminal red.
     void pathsAreShownEscaped() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows allows no control characters in a file name");
+#endif
         QTemporaryDir dir;
         const QString cfg = goodConfiguration(dir);
         const QString red = dir.filePath(QStringLiteral("red\u001b[31m\u009b1m"));
@@ -402,7 +421,7 @@ private Q_SLOTS:
                                         QStringList{"build", red + "/none"}}) {
             const Run r = runCli(args);
             QCOMPARE(r.exitCode, 1);
-            const QString all = QString::fromUtf8(r.out) + r.err;
+            const QString all = r.outText() + r.err;
             QVERIFY2(all.contains("red\\x1b[31m\\x9b1m"), qPrintable(args.join(' ') + ": " + all));
             QVERIFY2(!all.contains(QChar(0x1b)) && !all.contains(QChar(0x9b)), qPrintable(args.join(' ')));
         }
@@ -495,20 +514,21 @@ private Q_SLOTS:
         QFETCH(QString, fragment);
         const Run r = runCli(args);
         QCOMPARE(r.exitCode, 0);
-        QVERIFY2(QString::fromUtf8(r.out).contains(fragment), r.out.constData());
+        QVERIFY2(r.outText().contains(fragment), r.out.constData());
     }
 
     void failures_data() {
         QTest::addColumn<QStringList>("args");
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("message");
-        QTest::newRow("missing language file") << QStringList{"texts", "--language-file", "@DIR@/Missing.lng"} << 1
-                                               << "Cannot read the file @DIR@/Missing.lng: No such file or directory";
+        QTest::newRow("missing language file")
+            << QStringList{"texts", "--language-file", "@DIR@/Missing.lng"} << 1
+            << "Cannot read the file @DIR@/Missing.lng: " + TestSupport::missingFileReason();
         QTest::newRow("language file is a folder")
             << QStringList{"texts", "--language-file", "@DIR@"} << 1 << "Cannot read the file @DIR@: it is a folder";
         QTest::newRow("output into a missing folder")
             << QStringList{"texts", "--output", "@DIR@/no/such/folder/x.lng"} << 1
-            << "Cannot write the file @DIR@/no/such/folder/x.lng: No such file or directory";
+            << "Cannot write the file @DIR@/no/such/folder/x.lng: " + TestSupport::missingFolderReason();
         QTest::newRow("unknown command") << QStringList{"build-all"} << 2 << "unknown command \"build-all\"";
         QTest::newRow("no command") << QStringList{} << 2 << "no command given";
         QTest::newRow("unknown option") << QStringList{"texts", "--colour"} << 2 << "Unknown option 'colour'";
@@ -523,7 +543,7 @@ private Q_SLOTS:
         QFETCH(QString, message);
         QTemporaryDir dir;
         args.replaceInStrings("@DIR@", dir.path());
-        message.replace("@DIR@", dir.path());
+        message = withPaths(message, dir.path());
         const Run r = runCli(args);
         QCOMPARE(r.exitCode, exitCode);
         QVERIFY2(r.err.contains(message), qPrintable(r.err));
@@ -585,7 +605,7 @@ private Q_SLOTS:
         QCOMPARE(p.exitCode(), exitCode);
         QCOMPARE(NodeFiles::kindOf(out), kindBefore);
         if (exitCode != 0) {
-            QCOMPARE(err.trimmed(), "tessaro-cli texts: " + QString(message).replace("@OUT@", out));
+            QCOMPARE(err.trimmed(), "tessaro-cli texts: " + QString(message).replace("@OUT@", TestSupport::shown(out)));
             return;
         }
         QVERIFY2(err.isEmpty(), qPrintable(err));
@@ -659,7 +679,8 @@ private Q_SLOTS:
         VERIFY_MADE(made);
         const Run r = runCli({"texts", "--language-file", path});
         QCOMPARE(r.exitCode, 1);
-        QCOMPARE(r.err.trimmed(), "tessaro-cli texts: Cannot read the file " + path + ": " + reason);
+        QCOMPARE(r.err.trimmed(),
+                 "tessaro-cli texts: Cannot read the file " + TestSupport::shown(path) + ": " + reason);
         QVERIFY(r.out.isEmpty());
     }
 };

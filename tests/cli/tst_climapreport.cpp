@@ -58,7 +58,7 @@ private Q_SLOTS:
     void mapTable() {
         const Run r = runCli({"map", Plant3});
         QCOMPARE(r.exitCode, 0); // findings do not fail the command
-        const QString out = QString::fromUtf8(r.out);
+        const QString out = r.outText();
         QVERIFY2(out.contains(QStringLiteral("45           Uplink row 3, Downlink row 2, Variable row 6 \"Mode\", "
                                              "Variable row 7 \"Mode_Low\"\n")),
                  qPrintable(out));
@@ -72,7 +72,8 @@ private Q_SLOTS:
         const Run b = runCli({"map", Plant3, "--json"});
         QCOMPARE(a.exitCode, 0);
         QCOMPARE(a.out, b.out);
-        QCOMPARE(a.out, DataMap::toJson(DataMap::read(ConfigFiles::inFolder(Plant3)), defaults()));
+        QCOMPARE(a.outText(),
+                 QString::fromUtf8(DataMap::toJson(DataMap::read(ConfigFiles::inFolder(Plant3)), defaults())));
         const QJsonObject root = QJsonDocument::fromJson(a.out).object();
         QCOMPARE(root.value(QStringLiteral("runs")).toArray().size(), 5 + 4 + 12);
         QCOMPARE(root.value(QStringLiteral("findings")).toArray().size(), 7);
@@ -108,6 +109,9 @@ private Q_SLOTS:
 
     void reportPdf() {
         const QString pdftotext = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+#ifdef Q_OS_WIN
+        QSKIP("the PDF's text is read back with poppler's pdftotext, a Linux program here");
+#endif
         if (pdftotext.isEmpty())
             QSKIP("pdftotext (poppler-utils) is not installed: the PDF's text cannot be read back");
         TestSupport::TempFolder dir;

@@ -25,6 +25,8 @@
 #endif
 
 using namespace NodeFiles;
+using TestSupport::missingFileReason;
+using TestSupport::shown;
 using TestSupport::writeFile;
 const auto contents = [](const QString& path) { return TestSupport::readFile(path); };
 
@@ -190,7 +192,7 @@ private Q_SLOTS:
             QCOMPARE(contents(path), QByteArray("new"));
         } else {
             QVERIFY(!saved);
-            QVERIFY2(error.startsWith("Cannot write the file " + path + ": ") && error.contains(reason),
+            QVERIFY2(error.startsWith("Cannot write the file " + shown(path) + ": ") && error.contains(reason),
                      qPrintable(error));
             if (thing == Thing::LinkToFifo)
                 QCOMPARE(kindOf(dir.filePath(QStringLiteral("aside"))), QStringLiteral("fifo"));
@@ -269,7 +271,7 @@ private Q_SLOTS:
             if (kindAfter != QLatin1String("char"))
                 QCOMPARE(contents(path), QByteArray("new"));
         } else {
-            QVERIFY2(error.startsWith("Cannot write the file " + path + ": ") && error.contains(reason),
+            QVERIFY2(error.startsWith("Cannot write the file " + shown(path) + ": ") && error.contains(reason),
                      qPrintable(error));
         }
     }
@@ -300,8 +302,8 @@ private Q_SLOTS:
     void readRefusals_data() {
         QTest::addColumn<Thing>("thing");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("nothing") << Thing::Nothing << "No such file or directory";
-        QTest::newRow("link to nothing") << Thing::LinkToNothing << "No such file or directory";
+        QTest::newRow("nothing") << Thing::Nothing << missingFileReason();
+        QTest::newRow("link to nothing") << Thing::LinkToNothing << missingFileReason();
         QTest::newRow("folder") << Thing::Folder << "it is a folder";
         QTest::newRow("FIFO") << Thing::Fifo << "not a regular file";
         QTest::newRow("link to a FIFO") << Thing::LinkToFifo << "not a regular file";
@@ -316,7 +318,8 @@ private Q_SLOTS:
         const QString path = make(thing, dir);
         VERIFY_MADE(!path.isEmpty());
         const QString error = errorOf([&] { Files::readRegularFile(path); });
-        QVERIFY2(error.startsWith("Cannot read the file " + path + ": ") && error.contains(reason), qPrintable(error));
+        QVERIFY2(error.startsWith("Cannot read the file " + shown(path) + ": ") && error.contains(reason),
+                 qPrintable(error));
         if (thing == Thing::Nothing) {
             QVERIFY(!Files::readRegularFileIfExists(path).has_value());
             QVERIFY(writeFile(path, "a file, not a folder"));
@@ -328,7 +331,9 @@ private Q_SLOTS:
 
     void readWithinLimit() {
         QTemporaryDir dir;
-        const QString path = make(Thing::LinkToRegular, dir);
+        QString path = make(Thing::LinkToRegular, dir);
+        if (path.isEmpty()) // Windows: no symbolic link that a test can make; the file itself then
+            path = make(Thing::Regular, dir);
         QCOMPARE(Files::readRegularFile(path), QByteArray("old"));
         QCOMPARE(Files::readRegularFile(path, 3), QByteArray("old"));
         QVERIFY(errorOf([&] { Files::readRegularFile(path, 2); }).contains("larger than 2 bytes"));
@@ -555,12 +560,13 @@ private Q_SLOTS:
         QVERIFY(!Xml::loadTree(dir.filePath(QStringLiteral("none.xml"))).has_value());
         QVERIFY(errorOf([&] {
                     Xml::loadExistingTree(dir.filePath(QStringLiteral("none.xml")));
-                }).contains("No such file or directory"));
-        const QString fifo = make(Thing::Fifo, dir);
-        QVERIFY(errorOf([&] { Xml::loadTree(fifo); }).contains("not a regular file"));
+                }).contains(missingFileReason()));
         const QString good = dir.filePath(QStringLiteral("good.xml"));
         QVERIFY(writeFile(good, "<R><a>1</a></R>"));
         QCOMPARE(Xml::loadTree(good)->firstNodeAsRoot().childText(u"a"), std::optional<QString>("1"));
+        const QString fifo = make(Thing::Fifo, dir);
+        VERIFY_MADE(!fifo.isEmpty());
+        QVERIFY(errorOf([&] { Xml::loadTree(fifo); }).contains("not a regular file"));
     }
 
     // ---- XML writing ----
@@ -596,8 +602,9 @@ private Q_SLOTS:
         w.writeTextElement(QStringLiteral("R"), QStringLiteral("a") + QChar(0xD800));
         QVERIFY(w.hasError());
         QCOMPARE(errorOf([&] { Xml::checkWriter(w, QStringLiteral("/x/Tessaro.xml")); }),
-                 QStringLiteral("Cannot write the file /x/Tessaro.xml: a value holds a character that an XML file "
-                                "cannot hold; the file was left as it was"));
+                 QStringLiteral("Cannot write the file ") + shown(QStringLiteral("/x/Tessaro.xml")) +
+                     QStringLiteral(": a value holds a character that an XML file "
+                                    "cannot hold; the file was left as it was"));
     }
 
     void recorderAnswersFromQueue() {

@@ -27,6 +27,7 @@ QByteArray utf8WithBom(const QString& s) {
     return QByteArray("\xEF\xBB\xBF") + s.toUtf8();
 }
 
+using TestSupport::shown;
 using TestSupport::writeFile;
 
 // Every entry equals its default, except those named in `changes`.
@@ -233,8 +234,7 @@ private Q_SLOTS:
     void unreadableFile_data() {
         QTest::addColumn<QString>("kind");
         QTest::addColumn<QString>("reason");
-        QTest::newRow("missing") << "missing"
-                                 << "No such file or directory";
+        QTest::newRow("missing") << "missing" << TestSupport::missingFileReason();
         QTest::newRow("folder") << "folder"
                                 << "it is a folder";
         QTest::newRow("FIFO") << "fifo"
@@ -268,7 +268,8 @@ private Q_SLOTS:
             c.Read_Language_File(path);
             QFAIL("no error");
         } catch (const FileError& e) {
-            QVERIFY2(e.message().startsWith("Cannot read the file " + path + ": ") && e.message().contains(reason),
+            QVERIFY2(e.message().startsWith("Cannot read the file " + shown(path) + ": ") &&
+                         e.message().contains(reason),
                      qPrintable(e.message()));
         }
         compareWithDefaults(c, {{12, "Info"}});

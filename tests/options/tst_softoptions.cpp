@@ -379,13 +379,13 @@ private Q_SLOTS:
         QCOMPARE(slotName(d.get(), 1), QStringLiteral("Deutsch"));
         const QString path = lang(QStringLiteral("Deutsch.lng"));
         QVERIFY(QFile::remove(path));
-        QVERIFY(NodeFiles::makeFifo(path));
+        VERIFY_MADE(NodeFiles::makeFifo(path));
         m_messages->setNextAnswer(true);
         d->LangClick(0);
         QCOMPARE(m_messages->entries().size(), 2);
         QCOMPARE(m_messages->entries().last().icon, Messages::Icon::Error);
-        QCOMPARE(m_messages->lastText(),
-                 "Cannot read the file " + path + ": it is not a regular file (a device, a pipe or a socket)");
+        QCOMPARE(m_messages->lastText(), "Cannot read the file " + QDir::toNativeSeparators(path) +
+                                             ": it is not a regular file (a device, a pipe or a socket)");
         QCOMPARE(m_state->Text(312), QStringLiteral("OK"));
         QCOMPARE(m_state->LanguageName, QStringLiteral("English"));
     }

@@ -7,6 +7,7 @@
 #include "params/ParGenSet.h"
 #include "support/AwkwardValues.h"
 #include "support/NodeFiles.h"
+#include "support/TestFiles.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -250,7 +251,8 @@ private Q_SLOTS:
             ParGenSet::load(path);
             QFAIL("no error");
         } catch (const FileError& e) {
-            QVERIFY2(e.message().startsWith("Cannot read the file " + path + ": ") && e.message().contains(reason),
+            QVERIFY2(e.message().startsWith("Cannot read the file " + TestSupport::shown(path) + ": ") &&
+                         e.message().contains(reason),
                      qPrintable(e.message()));
         }
         // Saving over anything but a regular file is refused too.

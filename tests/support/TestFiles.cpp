@@ -1,10 +1,16 @@
 // SPDX-License-Identifier: MIT
 #include "support/TestFiles.h"
 
+#include "common/ReadFile.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <cerrno>
+#ifdef Q_OS_WIN
+#include <qt_windows.h>
+#endif
 
 namespace TestSupport {
 
@@ -39,6 +45,12 @@ bool TempFolder::exists(const QString& relative) const {
 SmallDiskRun runOnSmallDisk(const QString& mountPoint, const QString& size, const QString& script,
                             const QStringList& args) {
     SmallDiskRun run;
+#ifdef Q_OS_WIN
+    Q_UNUSED(script)
+    Q_UNUSED(args)
+    run.skipped = QStringLiteral("a small disk is made here as a tmpfs in a mount namespace, which Windows lacks");
+    return run;
+#endif
     const QString mount = QStringLiteral("mount -t tmpfs -o size=%1 tessaro-test \"$1\" || exit 99; ").arg(size);
     QProcess p;
     p.start(QStringLiteral("unshare"),
@@ -69,8 +81,45 @@ ProgramRun runProgram(const QString& program, const QStringList& args) {
         return r;
     r.exitCode = p.exitCode();
     r.out = p.readAllStandardOutput();
-    r.err = QString::fromUtf8(p.readAllStandardError());
+    r.err = QString::fromUtf8(p.readAllStandardError()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
     return r;
+}
+
+#ifdef Q_OS_WIN
+namespace {
+// The system's text alone: a reader adds the code ("... (error 3)"), a writer through QFile does not.
+QString withoutCode(const QString& reason) {
+    return reason.left(reason.lastIndexOf(QLatin1String(" (error ")));
+}
+} // namespace
+#endif
+
+QString missingFileReason() {
+#ifdef Q_OS_WIN
+    return withoutCode(Files::windowsReason(ERROR_FILE_NOT_FOUND));
+#else
+    return Files::systemReason(ENOENT);
+#endif
+}
+
+QString missingFolderReason() {
+#ifdef Q_OS_WIN
+    return withoutCode(Files::windowsReason(ERROR_PATH_NOT_FOUND));
+#else
+    return Files::systemReason(ENOENT);
+#endif
+}
+
+QString shown(const QString& path) {
+    return QDir::toNativeSeparators(path);
+}
+
+QString ProgramRun::outText() const {
+    QString text = QString::fromUtf8(out);
+#ifdef Q_OS_WIN
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+#endif
+    return text;
 }
 
 } // namespace TestSupport

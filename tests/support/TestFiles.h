@@ -15,6 +15,14 @@ namespace TestSupport {
 // The whole file; an empty array when it cannot be read.
 QByteArray readFile(const QString& path);
 
+// The system's own words, as the program reports them, for a file that is not there and for a folder
+// on the way to it that is not there: one reason on Unix, two on Windows.
+QString missingFileReason();
+QString missingFolderReason();
+
+// A path as the program shows it: with "\\" between the names on Windows.
+QString shown(const QString& path);
+
 // A temporary folder that goes away with the object, with paths relative to it.
 class TempFolder {
 public:
@@ -47,11 +55,14 @@ SmallDiskRun runOnSmallDisk(const QString& mountPoint, const QString& size, cons
                             const QStringList& args);
 
 // What a program run to its end left: its exit status (-1 when it did not end normally within a
-// minute), its standard output and its standard error.
+// minute), its standard output as written, and its standard error with "\n" line ends.
 struct ProgramRun {
     int exitCode = -1;
     QByteArray out;
     QString err;
+    // The standard output as printed text: a Windows program's text lines end in "\r\n", given back here
+    // as "\n". Files written to the standard output ("-") keep their bytes in `out`.
+    QString outText() const;
 };
 ProgramRun runProgram(const QString& program, const QStringList& args);
 

@@ -29,7 +29,7 @@ int expectKind(const EchoResult& r, Kind kind) {
     do {                                                                                                               \
         const int childStatus = (__VA_ARGS__);                                                                         \
         if (childStatus == SystemTest::NoNamespace)                                                                    \
-            QSKIP("network namespaces are not permitted here (unshare -n refused)");                                   \
+            QSKIP(SystemTest::noNamespaceReason());                                                                    \
         QCOMPARE(childStatus, ChildOk);                                                                                \
     } while (false)
 

@@ -2,8 +2,9 @@
 # Sourced by tools/build.sh windows: the environment in which Wine runs the Windows programs of the
 # build, and a Wine prefix made ready once (the first start of a prefix takes about 15 s).
 #   wine_env <prefix-folder> <qt-prefix>
-# Wine 8 hands no QT_* variables to the Windows process: what Qt needs is given on the command line
-# (tools/windows/wine-test.sh) or found beside the executables.
+# Wine 8 hands no QT_* variables of the Unix environment to the Windows process: what Qt needs is given
+# on the command line (tools/windows/wine-test.sh), in the prefix's registry, or found beside the
+# executables.
 
 wine_env() {
     local wine_prefix=$1 qt_prefix=$2
@@ -23,6 +24,14 @@ wine_env() {
     if [ ! -f "$WINEPREFIX/system.reg" ]; then
         mkdir -p "$WINEPREFIX"
         wineboot --init >/dev/null 2>&1 || true
+        wineserver --wait || true
+    fi
+    # The offscreen platform of the GUI tests finds no fonts in Qt's own folder: it gets Debian's DejaVu
+    # fonts, as the Linux tests have, through the prefix's user environment (the one way to hand a QT_*
+    # variable to a Windows process here). Without them widths differ and layout tests fail.
+    local fonts=/usr/share/fonts/truetype/dejavu
+    if ! grep -q '"QT_QPA_FONTDIR"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+        wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d "Z:${fonts//\//\\}" /f >/dev/null 2>&1
         wineserver --wait || true
     fi
 }
