@@ -107,7 +107,7 @@ windows)
     # The same images as the Linux program, byte for byte, where a Linux build is at hand (CI's test run).
     if [ -x "$build/bin/tessaro-cli" ]; then
         bash "$root/tools/windows/compare-images.sh" "$build/bin/tessaro-cli" "$tree/bin/tessaro-cli.exe" \
-            "$root/tests/fixtures/image"
+            "$root/tests/fixtures"
     fi
     phase "tests under Wine"
 

@@ -1,5 +1,5 @@
 #!/usr/bin/env bash
-# Builds the images of every image fixture with the Linux tessaro-cli and with the Windows one under
+# Builds the images of every configuration among the test fixtures with the Linux tessaro-cli and with the Windows one under
 # Wine, and checks that both give the same exit status and the same bytes.
 #   compare-images.sh <linux tessaro-cli> <windows tessaro-cli.exe> <fixtures folder>
 # Needs the Wine environment of tools/windows/wine-env.sh.
@@ -9,9 +9,13 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 winpath() { printf 'Z:%s' "${1//\//\\}"; }
 
-compared=0
-for config in "$fixtures"/*/; do
-    name=$(basename "$config")
+compared=0 images=0
+# Every configuration folder among the fixtures: each holds a ParGen.xml.
+mapfile -t configs < <(find "$fixtures" -name ParGen.xml -printf '%h\n' | sort)
+[ "${#configs[@]}" -gt 0 ] || { echo "images: no configuration under $fixtures" >&2; exit 1; }
+for config in "${configs[@]}"; do
+    name=${config#"$fixtures"/}
+    name=${name//\//_}
     mkdir -p "$work/linux/$name" "$work/windows/$name"
     set +e
     "$linux" build --out "$work/linux/$name" "$config" >/dev/null 2>&1
@@ -29,8 +33,10 @@ for config in "$fixtures"/*/; do
                 echo "images: $name/$bank differs between Linux and Windows" >&2
                 exit 1
             }
+            images=$((images + 1))
         fi
     done
     compared=$((compared + 1))
 done
-echo "images: the Windows tessaro-cli built the same images as the Linux one for all $compared fixtures"
+echo "images: the Windows tessaro-cli gave the same exit status and the same images as the Linux one for all" \
+    "$compared configurations of the fixtures ($images images)"
