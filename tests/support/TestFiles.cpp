@@ -8,9 +8,6 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <cerrno>
-#ifdef Q_OS_WIN
-#include <qt_windows.h>
-#endif
 
 namespace TestSupport {
 
@@ -85,29 +82,26 @@ ProgramRun runProgram(const QString& program, const QStringList& args) {
     return r;
 }
 
-#ifdef Q_OS_WIN
 namespace {
-// The system's text alone: a reader adds the code ("... (error 3)"), a writer through QFile does not.
-QString withoutCode(const QString& reason) {
+// The system's text for a failed file call: of the errno on Unix, of the Windows code on Windows, there
+// without the code that a reader adds ("... (error 3)") and a writer through QFile does not.
+QString systemText([[maybe_unused]] int unixError, [[maybe_unused]] unsigned long windowsError) {
+#ifdef Q_OS_WIN
+    const QString reason = Files::windowsReason(windowsError);
     return reason.left(reason.lastIndexOf(QLatin1String(" (error ")));
+#else
+    return Files::systemReason(unixError);
+#endif
 }
 } // namespace
-#endif
 
+// ERROR_FILE_NOT_FOUND and ERROR_PATH_NOT_FOUND.
 QString missingFileReason() {
-#ifdef Q_OS_WIN
-    return withoutCode(Files::windowsReason(ERROR_FILE_NOT_FOUND));
-#else
-    return Files::systemReason(ENOENT);
-#endif
+    return systemText(ENOENT, 2);
 }
 
 QString missingFolderReason() {
-#ifdef Q_OS_WIN
-    return withoutCode(Files::windowsReason(ERROR_PATH_NOT_FOUND));
-#else
-    return Files::systemReason(ENOENT);
-#endif
+    return systemText(ENOENT, 3);
 }
 
 QString shown(const QString& path) {
