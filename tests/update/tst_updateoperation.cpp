@@ -4,6 +4,7 @@
 #include "common/FileError.h"
 #include "common/XmlTree.h"
 #include "language/TextCatalogue.h"
+#include "support/StandinUpdater.h"
 #include "support/SystemTestUtil.h"
 #include "support/TestFiles.h"
 #include "update/FolderLock.h"
@@ -18,10 +19,13 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <csignal>
 #include <sys/wait.h>
 #include <unistd.h>
+#endif
 
+using TestSupport::StandinUpdater;
 using TestSupport::TempFolder;
 using UpdateOperation::Failure;
 
@@ -30,7 +34,8 @@ namespace {
 const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 // A program folder with the firmware, a configuration whose images are written, an updater stand-in
-// that records its working folder and the script it finds, then runs `tail` (an exit, a sleep).
+// that records its working folder and the script it finds, then does the actions of `then` (an exit,
+// a sleep).
 struct Program {
     TempFolder folder;
     FakeEchoClient echo;
@@ -40,18 +45,18 @@ struct Program {
     explicit Program(const QString& config = QStringLiteral("PROJECTS/Plant")) {
         ok = folder.write(QStringLiteral("MASTER/SimKV210.sim"), "firmware") &&
              folder.write(config + QStringLiteral("/bin/bank1.bin"), "one") &&
-             folder.write(config + QStringLiteral("/bin/bank2.bin"), "two") && updater("exit 0");
+             folder.write(config + QStringLiteral("/bin/bank2.bin"), "two") && updater(StandinUpdater().exit(0));
         echo.script = {FakeEchoClient::reply()};
         echo.attach(hooks);
         m_config = config;
     }
 
-    [[nodiscard]] bool updater(const QByteArray& tail) const {
-        return folder.write(QStringLiteral("Flashvane.exe"),
-                            "#!/bin/sh\npwd -P > '" + QFile::encodeName(folder.path("cwd.txt")) +
-                                "'\ncp Flashvane.xml '" + QFile::encodeName(folder.path("found.xml")) + "'\n" + tail +
-                                "\n") &&
-               QFile::setPermissions(folder.path(QStringLiteral("Flashvane.exe")), Executable);
+    [[nodiscard]] bool updater(const StandinUpdater& then) const {
+        return StandinUpdater()
+            .writeWorkingFolder(folder.path(QStringLiteral("cwd.txt")))
+            .copy(QStringLiteral("Flashvane.xml"), folder.path(QStringLiteral("found.xml")))
+            .then(then)
+            .installIn(folder.path());
     }
 
     UpdateOperation::Request request(const QString& address = QStringLiteral("10.0.0.9"), int option = 0) const {
@@ -83,6 +88,7 @@ QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
+#ifndef Q_OS_WIN
 // A child process that takes the update lock of `programFolder` and sleeps until it is killed.
 pid_t lockHolder(const QString& programFolder) {
     int ready[2];
@@ -109,6 +115,7 @@ pid_t lockHolder(const QString& programFolder) {
     }
     return pid;
 }
+#endif
 
 } // namespace
 
@@ -120,29 +127,29 @@ private Q_SLOTS:
 
     // The updater's exit status decides the outcome; the record keeps it with what was loaded.
     void outcomeOfTheUpdater_data() {
-        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<StandinUpdater>("then");
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("recorded");
-        QTest::newRow("status 0") << QByteArray("exit 0") << int(Failure::None)
+        QTest::newRow("status 0") << StandinUpdater().exit(0) << int(Failure::None)
                                   << "The update is done: the updater ended with status 0."
                                   << "0";
-        QTest::newRow("status 3") << QByteArray("exit 3") << int(Failure::UpdaterFailed)
+        QTest::newRow("status 3") << StandinUpdater().exit(3) << int(Failure::UpdaterFailed)
                                   << "The update failed: the updater ended with status 3. Its own window tells why; "
                                      "update the converter again."
                                   << "3";
-        QTest::newRow("crashed") << QByteArray("kill -9 $$") << int(Failure::UpdaterCrashed)
+        QTest::newRow("crashed") << StandinUpdater().crash() << int(Failure::UpdaterCrashed)
                                  << "The update failed: the updater crashed. Update the converter again."
                                  << "crashed";
     }
 
     void outcomeOfTheUpdater() {
-        QFETCH(QByteArray, tail);
+        QFETCH(StandinUpdater, then);
         QFETCH(int, failure);
         QFETCH(QString, message);
         QFETCH(QString, recorded);
         Program p;
-        QVERIFY(p.ok && p.updater(tail));
+        QVERIFY(p.ok && p.updater(then));
         p.hooks.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(3, 20), Qt::UTC); };
         const QString before = QDir::currentPath();
         const UpdateOperation::Outcome out = UpdateOperation::handOff(p.request(), p.hooks);
@@ -151,7 +158,7 @@ private Q_SLOTS:
         QCOMPARE(english(out), message);
         QVERIFY(out.answered);
         // The updater ran in the program folder and found the script there.
-        QCOMPARE(QString::fromUtf8(p.folder.read(QStringLiteral("cwd.txt"))).trimmed(),
+        QCOMPARE(QDir::fromNativeSeparators(QString::fromUtf8(p.folder.read(QStringLiteral("cwd.txt"))).trimmed()),
                  QFileInfo(p.folder.path()).canonicalFilePath());
         QCOMPARE(p.foundAddress(), QStringLiteral("10.0.0.9"));
 
@@ -171,7 +178,7 @@ private Q_SLOTS:
     // stays locked until the updater ends.
     void boundPassesWithTheUpdaterRunning() {
         Program p;
-        QVERIFY(p.ok && p.updater("sleep 1; exit 0"));
+        QVERIFY(p.ok && p.updater(StandinUpdater().sleep(1000).exit(0)));
         p.hooks.waitMs = 300;
         QList<qint64> polls;
         p.hooks.updaterRunning = [&polls](qint64 ms) { polls << ms; };
@@ -196,6 +203,9 @@ private Q_SLOTS:
     // Another process holds the lock: refused, naming it, and the script is left alone; once that
     // process is killed, the next update takes the lock over.
     void secondUpdateRefusedWhileLocked() {
+#ifdef Q_OS_WIN
+        QSKIP("the lock's other holder is a forked child: Windows has no fork");
+#else
         Program p;
         QVERIFY(p.ok);
         QVERIFY(p.folder.write(QStringLiteral("Flashvane.xml"), "<theirs/>"));
@@ -215,6 +225,7 @@ private Q_SLOTS:
         const UpdateOperation::Outcome taken = UpdateOperation::handOff(p.request(), p.hooks);
         QVERIFY2(taken.ok(), qPrintable(english(taken)));
         QVERIFY(p.updaterRan());
+#endif
     }
 
     // An updater that an earlier update (a command that has ended since) left running keeps the program
@@ -222,8 +233,11 @@ private Q_SLOTS:
     void updaterLeftRunningByAnEndedUpdate() {
         Program p;
         QVERIFY(p.ok);
+        // The earlier updater: a stand-in of its own that sleeps.
+        TempFolder elsewhere;
+        QVERIFY(StandinUpdater().sleep(30000).installIn(elsewhere.path()));
         QProcess earlier;
-        earlier.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        earlier.start(elsewhere.path(QStringLiteral("Flashvane.exe")), QStringList());
         QVERIFY(earlier.waitForStarted());
         const qint64 pid = earlier.processId();
         QVERIFY(p.folder.write(QStringLiteral("Flashvane.running"), QByteArray::number(pid)));
@@ -304,6 +318,9 @@ private Q_SLOTS:
     // A configuration folder whose name XML cannot carry is refused by name: written with the character
     // dropped, the script named another configuration's images ("PlantX").
     void pathTheScriptCannotCarry() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows file names cannot hold control characters");
+#endif
         Program p(QStringLiteral("PROJECTS/Plant\x01X"));
         QVERIFY(p.ok);
         QVERIFY(p.folder.write(QStringLiteral("PROJECTS/PlantX/bin/bank1.bin"), "other"));
@@ -378,6 +395,9 @@ private Q_SLOTS:
         QCOMPARE(read[1].exitText(), QStringLiteral("still running"));
         QVERIFY(f.read(UpdateHistory::FileName).startsWith("<Update_History><Update><Date_Time>2026-01-02T03:04:05Z"));
 
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps no write permission on a folder: a history that cannot be written is not made there");
+#endif
         const QByteArray before = f.read(UpdateHistory::FileName);
         QVERIFY(QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
