@@ -240,13 +240,13 @@ private Q_SLOTS:
     }
 
     void reachabilityFails() {
+#ifndef Q_OS_LINUX
+        QSKIP(SystemTest::noNamespaceReason());
+#else
         QFETCH(QString, setting);
         QFETCH(QByteArray, value);
         QFETCH(bool, noRaw);
         QFETCH(QString, message);
-#ifndef Q_OS_LINUX
-        QSKIP(SystemTest::noNamespaceReason());
-#else
         Env env;
         QVERIFY(env.updater(0));
         const QString err = env.record.filePath(QStringLiteral("stderr.txt"));

@@ -227,15 +227,22 @@ private Q_SLOTS:
         QVERIFY(open(dlg));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
         auto* w = child(dlg, name);
-        if (!caption.isEmpty()) {
-            if (auto* label = qobject_cast<QLabel*>(w))
-                QCOMPARE(label->text(), caption);
-            else
-                QCOMPARE(qobject_cast<QAbstractButton*>(w)->text(), caption);
-            // Sized to the whole text.
-            QVERIFY(w->width() >= w->fontMetrics().horizontalAdvance(caption));
-        }
         QCOMPARE(w->toolTip(), hint);
+        if (caption.isEmpty())
+            return;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            QCOMPARE(label->text(), caption);
+        else
+            QCOMPARE(qobject_cast<QAbstractButton*>(w)->text(), caption);
+        // Sized to the whole text: measured in the window's own font, which a platform without fonts
+        // replaces by boxes as wide as the font's size ("i" as wide as "W").
+        const QFontMetrics metrics = w->fontMetrics();
+        if (metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'W'))
+            QSKIP("this platform has no fonts: every character is a box as wide as the font's size");
+        QVERIFY2(
+            w->width() >= metrics.horizontalAdvance(caption),
+            qPrintable(
+                QStringLiteral("%1 px wide, the text %2 px").arg(w->width()).arg(metrics.horizontalAdvance(caption))));
     }
 
     // Set_Lang re-reads every text and refills the option list with its first item selected.

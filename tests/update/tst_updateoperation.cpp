@@ -192,12 +192,21 @@ private Q_SLOTS:
 
         const UpdateOperation::Outcome second = UpdateOperation::handOff(p.request(), p.hooks);
         QCOMPARE(second.failure, Failure::Locked);
+#ifdef Q_OS_WIN
+        // Windows does not watch the updater after the wait: the lock goes with the call, and the note
+        // of the updater left running keeps the folder closed, naming the updater, until it ends.
+        QVERIFY2(english(second).contains(QStringLiteral("the updater (process %1)").arg(out.launch.pid)),
+                 qPrintable(english(second)));
+        QTRY_VERIFY_WITH_TIMEOUT(!FolderLock::leftRunning(p.folder.path(QStringLiteral("Flashvane.running"))), 10000);
+#else
         QVERIFY2(english(second).contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
                  qPrintable(english(second)));
+#endif
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
         QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.running")));
         QVERIFY(UpdateOperation::handOff(p.request(), p.hooks).failure == Failure::StillRunning);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FolderLock::leftRunning(p.folder.path(QStringLiteral("Flashvane.running"))), 10000);
     }
 
     // Another process holds the lock: refused, naming it, and the script is left alone; once that
