@@ -19,11 +19,9 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
-#ifndef Q_OS_WIN
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
-#endif
+#include <QThread>
+#include <cstdio>
+#include <memory>
 
 using TestSupport::StandinUpdater;
 using TestSupport::TempFolder;
@@ -88,34 +86,33 @@ QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-#ifndef Q_OS_WIN
-// A child process that takes the update lock of `programFolder` and sleeps until it is killed.
-pid_t lockHolder(const QString& programFolder) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        const FolderLock::Taken taken = FolderLock::take(UpdateOperation::lockPath(programFolder));
-        const char c = taken.lock ? '1' : '0';
-        if (::write(ready[1], &c, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
-    }
-    ::close(ready[1]);
-    char c = '0';
-    const bool took = ::read(ready[0], &c, 1) == 1 && c == '1';
-    ::close(ready[0]);
-    if (!took && pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
+// The child role of this program ("--hold-lock <program folder>"): takes the update lock of the
+// folder, says on its standard output whether it has it ("1" or "0"), and holds it until it is killed.
+constexpr char HoldLock[] = "--hold-lock";
+
+int holdLock(const QString& programFolder) {
+    const FolderLock::Taken taken = FolderLock::take(UpdateOperation::lockPath(programFolder));
+    std::fputs(taken.lock ? "1\n" : "0\n", stdout);
+    std::fflush(stdout);
+    if (!taken.lock)
+        return 1;
+    for (;;)
+        QThread::sleep(60);
 }
-#endif
+
+// Another process that holds the update lock of `programFolder` until it is killed; null when it
+// could not take it.
+std::unique_ptr<QProcess> lockHolder(const QString& programFolder) {
+    auto holder = std::make_unique<QProcess>();
+    holder->start(QCoreApplication::applicationFilePath(), {QLatin1String(HoldLock), programFolder});
+    while (holder->waitForReadyRead(30000) && !holder->canReadLine()) {
+    }
+    if (holder->readLine().trimmed() == "1")
+        return holder;
+    holder->kill();
+    holder->waitForFinished();
+    return nullptr;
+}
 
 } // namespace
 
@@ -212,20 +209,18 @@ private Q_SLOTS:
     // Another process holds the lock: refused, naming it, and the script is left alone; once that
     // process is killed, the next update takes the lock over.
     void secondUpdateRefusedWhileLocked() {
-#ifdef Q_OS_WIN
-        QSKIP("the lock's other holder is a forked child: Windows has no fork");
-#else
         Program p;
         QVERIFY(p.ok);
         QVERIFY(p.folder.write(QStringLiteral("Flashvane.xml"), "<theirs/>"));
-        const pid_t holder = lockHolder(p.folder.path());
-        QVERIFY(holder > 0);
+        const std::unique_ptr<QProcess> holder = lockHolder(p.folder.path());
+        QVERIFY(holder);
+        const qint64 pid = holder->processId();
         const UpdateOperation::Outcome refused = UpdateOperation::handOff(p.request(), p.hooks);
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
+        holder->kill();
+        QVERIFY(holder->waitForFinished());
         QCOMPARE(refused.failure, Failure::Locked);
         QVERIFY2(english(refused).startsWith(QStringLiteral("Another update is running from this program folder: ")) &&
-                     english(refused).contains(QStringLiteral("process %1").arg(holder)),
+                     english(refused).contains(QStringLiteral("process %1").arg(pid)),
                  qPrintable(english(refused)));
         QCOMPARE(p.folder.read(QStringLiteral("Flashvane.xml")), QByteArray("<theirs/>"));
         QVERIFY(!p.updaterRan());
@@ -234,7 +229,6 @@ private Q_SLOTS:
         const UpdateOperation::Outcome taken = UpdateOperation::handOff(p.request(), p.hooks);
         QVERIFY2(taken.ok(), qPrintable(english(taken)));
         QVERIFY(p.updaterRan());
-#endif
     }
 
     // An updater that an earlier update (a command that has ended since) left running keeps the program
@@ -446,5 +440,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdateOperation)
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String(HoldLock))
+        return holdLock(args[2]);
+    TestUpdateOperation test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_updateoperation.moc"
