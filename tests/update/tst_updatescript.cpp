@@ -319,13 +319,13 @@ private Q_SLOTS:
     }
 
     void updaterRun_data() {
-        QTest::addColumn<QString>("updater");   // "standin", "missing" or "not a program"
+        QTest::addColumn<QString>("updater");   // "standin", "missing" or "not executable"
         QTest::addColumn<QString>("errorPart"); // empty: it ran
         QTest::addColumn<int>("exitCode");      // the stand-in's
         QTest::newRow("ends with 0") << "standin" << QString() << 0;
         QTest::newRow("ends with 5") << "standin" << QString() << 5;
         QTest::newRow("missing") << "missing" << QStringLiteral("does not exist") << 0;
-        QTest::newRow("not executable") << "not a program" << QStringLiteral("cannot be started") << 0;
+        QTest::newRow("not executable") << "not executable" << QStringLiteral("cannot be started") << 0;
     }
 
     void updaterRun() {
@@ -333,14 +333,14 @@ private Q_SLOTS:
         QFETCH(QString, errorPart);
         QFETCH(int, exitCode);
 #ifdef Q_OS_WIN
-        if (updater == QLatin1String("not a program"))
+        if (updater == QLatin1String("not executable"))
             QSKIP("Windows has no execute permission to take away");
 #endif
         QTemporaryDir program;
         const QString path = Updater::updaterPath(program.path());
         if (updater == QLatin1String("standin"))
             QVERIFY(StandinUpdater().exit(exitCode).installIn(program.path()));
-        else if (updater == QLatin1String("not a program"))
+        else if (updater == QLatin1String("not executable"))
             QVERIFY(writeFile(path, "#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner));
         LaunchRequest wait;
         wait.timeoutMs = 60000;
