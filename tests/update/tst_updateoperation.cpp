@@ -398,9 +398,7 @@ private Q_SLOTS:
         QCOMPARE(read[1].exitText(), QStringLiteral("still running"));
         QVERIFY(f.read(UpdateHistory::FileName).startsWith("<Update_History><Update><Date_Time>2026-01-02T03:04:05Z"));
 
-#ifdef Q_OS_WIN
-        QSKIP("Windows keeps no write permission on a folder: a history that cannot be written is not made there");
-#endif
+#ifndef Q_OS_WIN
         const QByteArray before = f.read(UpdateHistory::FileName);
         QVERIFY(QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
@@ -410,10 +408,15 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::setPermissions(f.path(), Executable));
         QCOMPARE(f.read(UpdateHistory::FileName), before);
+#endif
 
         QVERIFY(f.write(UpdateHistory::FileName, "<Par_Gen/>"));
         QVERIFY_THROWS_EXCEPTION(FileError, UpdateHistory::read(f.path()));
         QCOMPARE(UpdateHistory::lastAddress(f.path()), std::nullopt);
+#ifdef Q_OS_WIN
+        QSKIP("the rest ran; Windows keeps no write permission on a folder, so a history that cannot be written "
+              "is not made there");
+#endif
     }
 
     // The whole road: images, check, script, updater, record; and a configuration gone meanwhile.
