@@ -3,6 +3,7 @@
 // and an updater stand-in.
 #include "cli/UpdateCommand.h"
 #include "common/XmlTree.h"
+#include "support/StandinUpdater.h"
 #include "support/SystemTestUtil.h"
 #include "support/TestFiles.h"
 #include "update/FakeEchoClient.h"
@@ -21,16 +22,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <fcntl.h>
+#ifdef Q_OS_WIN
+#include <io.h>
+#else
 #include <sys/prctl.h>
+#include <unistd.h>
+#endif
+
+using TestSupport::StandinUpdater;
 
 namespace {
-
-const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 struct Run {
     int status = -1;
     QStringList lines; // standard error, line by line
 };
+
+// A program's text output with its line ends as "\n" (Windows writes "\r\n").
+QString text(const QByteArray& bytes) {
+    return QString::fromUtf8(bytes).remove(u'\r');
+}
 
 Run runCli(const QStringList& args, QString* out = nullptr) {
     QProcess p;
@@ -39,9 +50,9 @@ Run runCli(const QStringList& args, QString* out = nullptr) {
     if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
         return r;
     r.status = p.exitCode();
-    r.lines = QString::fromUtf8(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
+    r.lines = text(p.readAllStandardError()).split(u'\n', Qt::SkipEmptyParts);
     if (out)
-        *out = QString::fromUtf8(p.readAllStandardOutput());
+        *out = text(p.readAllStandardOutput());
     return r;
 }
 
@@ -60,7 +71,7 @@ Run runUpdateHere(const QStringList& args, const UpdateOperation::Hooks& hooks) 
     std::fflush(stderr);
     ::dup2(saved, 2);
     ::close(saved);
-    r.lines = QString::fromUtf8(folder.read(QStringLiteral("stderr.txt"))).split(u'\n', Qt::SkipEmptyParts);
+    r.lines = text(folder.read(QStringLiteral("stderr.txt"))).split(u'\n', Qt::SkipEmptyParts);
     return r;
 }
 
@@ -68,12 +79,9 @@ bool loopbackAnswers() {
     return IcmpEchoClient().echo(QStringLiteral("127.0.0.1")).kind != EchoResult::Kind::NoPermission;
 }
 
-bool writeFile(const QString& path, const QByteArray& data, QFile::Permissions permissions = {}) {
+bool writeFile(const QString& path, const QByteArray& data) {
     QFile f(path);
-    if (!f.open(QIODevice::WriteOnly) || f.write(data) != data.size())
-        return false;
-    f.close();
-    return !permissions || f.setPermissions(permissions);
+    return f.open(QIODevice::WriteOnly) && f.write(data) == data.size();
 }
 
 // A program folder with a configuration and an updater stand-in that copies the script it finds into
@@ -90,11 +98,8 @@ struct Env {
     }
     bool ok = false;
 
-    void updater(int status) {
-        writeFile(program.filePath(QStringLiteral("Flashvane.exe")),
-                  "#!/bin/sh\ncp \"${0%/*}/Flashvane.xml\" '" + QFile::encodeName(found()) + "'\nexit " +
-                      QByteArray::number(status) + "\n",
-                  Executable);
+    [[nodiscard]] bool updater(int status) const {
+        return StandinUpdater().copyScript(found()).exit(status).installIn(program.path());
     }
     QString found() const { return record.filePath(QStringLiteral("found.xml")); }
     QString script() const { return program.filePath(QStringLiteral("Flashvane.xml")); }
@@ -108,6 +113,7 @@ QString line(const QString& text) {
     return QStringLiteral("tessaro-cli update: ") + text;
 }
 
+#ifdef Q_OS_LINUX
 // Runs the tool in a child inside a network namespace of its own, after `setUp` there; its standard
 // error goes to `errFile`. CAP_NET_RAW leaves the child for good when `noRaw` is set.
 int runCliInNamespace(const QStringList& args, const QString& errFile, const std::function<bool()>& setUp, bool noRaw) {
@@ -131,6 +137,7 @@ int runCliInNamespace(const QStringList& args, const QString& errFile, const std
         return 93;
     });
 }
+#endif
 
 } // namespace
 
@@ -153,7 +160,7 @@ private Q_SLOTS:
         QFETCH(int, operations);
         QFETCH(QString, readBack);
         Env env;
-        env.updater(0);
+        QVERIFY(env.updater(0));
         const Run r = runCli(env.args(QStringList{"--address", "10.1.2.3", "--script-only"} + options));
         const QString bin = QDir::toNativeSeparators(env.config + QStringLiteral("/bin/"));
         QCOMPARE(r.lines, (QStringList{line("payload check passed"),
@@ -191,7 +198,7 @@ private Q_SLOTS:
             QSKIP("no ICMP socket may be opened here");
         Env env;
         if (updater >= 0)
-            env.updater(updater);
+            QVERIFY(env.updater(updater));
         const Run r = runCli(env.args({"--address", "127.0.0.1"}));
         QCOMPARE(r.status, status);
         QVERIFY2(r.lines.contains(line("reachability check passed: 127.0.0.1 answers")),
@@ -208,7 +215,7 @@ private Q_SLOTS:
     void silentDevice() {
         Env env;
         QVERIFY(env.ok);
-        env.updater(0);
+        QVERIFY(env.updater(0));
         FakeEchoClient silent;
         silent.script = {FakeEchoClient::silence()};
         UpdateOperation::Hooks hooks;
@@ -233,12 +240,15 @@ private Q_SLOTS:
     }
 
     void reachabilityFails() {
+#ifndef Q_OS_LINUX
+        QSKIP(SystemTest::noNamespaceReason());
+#else
         QFETCH(QString, setting);
         QFETCH(QByteArray, value);
         QFETCH(bool, noRaw);
         QFETCH(QString, message);
         Env env;
-        env.updater(0);
+        QVERIFY(env.updater(0));
         const QString err = env.record.filePath(QStringLiteral("stderr.txt"));
         const QByteArray path = setting.toLatin1();
         const int status = runCliInNamespace(
@@ -255,12 +265,13 @@ private Q_SLOTS:
         QVERIFY(QFile::exists(env.config + QStringLiteral("/bin/bank2.bin")));
         QVERIFY(!QFile::exists(env.script()));
         QVERIFY(!QFile::exists(env.found()));
+#endif
     }
 
     // Every enabled uplink rule of this fixture is too long for its payload: nothing is written.
     void payloadCheckFails() {
         Env env;
-        env.updater(0);
+        QVERIFY(env.updater(0));
         const QDir from(QStringLiteral(TESSARO_FIXTURES "/image/lorawan_otaa"));
         for (const QString& file : from.entryList({QStringLiteral("*.xml")}, QDir::Files))
             QVERIFY(QFile::copy(from.filePath(file), QDir(env.config).filePath(file)));
@@ -321,6 +332,10 @@ private Q_SLOTS:
         QFETCH(QString, firmware);
         QFETCH(bool, locked);
         QFETCH(QString, message);
+#ifdef Q_OS_WIN
+        if (config.contains(QChar(1)))
+            QSKIP("Windows file names cannot hold control characters");
+#endif
         Env env;
         QVERIFY(env.ok);
         env.config = env.program.filePath(config);
@@ -333,7 +348,8 @@ private Q_SLOTS:
         QVERIFY(!locked || lock.lock);
         const Run r = runCli(env.args({"--address", "10.1.2.3", "--script-only"}));
         QCOMPARE(r.status, 1);
-        QVERIFY2(r.lines.last().startsWith(line(QString())) && r.lines.last().contains(message),
+        QVERIFY2(r.lines.last().startsWith(line(QString())) &&
+                     r.lines.last().contains(QDir::toNativeSeparators(message)),
                  qPrintable(r.lines.join('\n')));
         QVERIFY(!QFile::exists(env.script()));
     }
@@ -344,7 +360,7 @@ private Q_SLOTS:
             QSKIP("no ICMP socket may be opened here");
         Env env;
         QVERIFY(env.ok);
-        env.updater(0);
+        QVERIFY(env.updater(0));
         const Run r = runCli(env.args({"--address", "127.000.0.01", "--option", "configuration"}));
         QCOMPARE(r.status, 0);
         QVERIFY2(r.lines.contains(line("reachability check passed: 127.0.0.1 answers")),
@@ -392,11 +408,10 @@ private Q_SLOTS:
         Env env;
         QVERIFY(env.ok);
         const QString log = env.record.filePath(QStringLiteral("log.txt"));
-        QVERIFY(
-            writeFile(env.program.filePath(QStringLiteral("Flashvane.exe")),
-                      "#!/bin/sh\na=$(sed 's/.*<IP_Address_Dev>\\([^<]*\\)<.*/\\1/' Flashvane.xml)\necho \"$a\" >> '" +
-                          QFile::encodeName(log) + "'\n[ \"$a\" = 127.0.0.2 ] && exit 4\nexit 0\n",
-                      Executable));
+        QVERIFY(StandinUpdater()
+                    .appendAddress(log)
+                    .exitIfAddress(QStringLiteral("127.0.0.2"), 4)
+                    .installIn(env.program.path()));
         for (const char* c : {"PROJECTS/A", "PROJECTS/B"})
             QVERIFY(QDir().mkpath(env.program.filePath(QLatin1String(c))));
         const QString list = env.program.filePath(QStringLiteral("list.csv"));
@@ -412,7 +427,7 @@ private Q_SLOTS:
         QString out;
         const Run r = runCli(args, &out);
         QCOMPARE(r.status, 1);
-        QCOMPARE(QString::fromUtf8(TestSupport::readFile(log)).split(u'\n', Qt::SkipEmptyParts), updated);
+        QCOMPARE(text(TestSupport::readFile(log)).split(u'\n', Qt::SkipEmptyParts), updated);
         const QStringList rows = out.split(u'\n', Qt::SkipEmptyParts);
         QCOMPARE(rows.size(), 4);
         QVERIFY2(rows[0].startsWith(QStringLiteral("line  configuration")), qPrintable(out));
@@ -437,7 +452,7 @@ private Q_SLOTS:
     void updateManyRefusesABadList() {
         Env env;
         QVERIFY(env.ok);
-        env.updater(0);
+        QVERIFY(env.updater(0));
         const QString list = env.record.filePath(QStringLiteral("list.csv"));
         QVERIFY(writeFile(list, "configuration,address,colour\n" + QFile::encodeName(env.config) + ",10.0.0.1,red\n"));
         Run r = runCli({QStringLiteral("update-many"), list, QStringLiteral("--program-folder"), env.program.path()});
@@ -453,7 +468,8 @@ private Q_SLOTS:
         QCOMPARE(r.lines.size(), 5);
         QVERIFY(r.lines[0].contains(QStringLiteral("nothing was updated")));
         QVERIFY2(r.lines[1].contains(QStringLiteral("line 3: the configuration folder")) &&
-                     r.lines[1].contains(QStringLiteral("PROJECTS/Nowhere\" does not exist")),
+                     r.lines[1].contains(QDir::toNativeSeparators(QStringLiteral("PROJECTS/Nowhere")) +
+                                         QStringLiteral("\" does not exist")),
                  qPrintable(r.lines[1]));
         QVERIFY(r.lines[2].contains(QStringLiteral("line 4: \"10.0.0.256\" is not an IPv4 address")));
         QVERIFY(r.lines[3].contains(QStringLiteral("line 4: unknown option \"all\"")));

@@ -6,6 +6,7 @@
 #include "common/XmlTree.h"
 #include "shell/TFTessaroFirmWare.h"
 #include "support/GuiSupport.h"
+#include "support/StandinUpdater.h"
 #include "support/SystemTestUtil.h"
 #include "support/TestFiles.h"
 #include "update/IcmpEchoClient.h"
@@ -26,6 +27,7 @@
 #include <functional>
 
 using TestSupport::ModalDriver;
+using TestSupport::StandinUpdater;
 
 using Kind = EchoResult::Kind;
 Q_DECLARE_METATYPE(QList<EchoResult>)
@@ -48,7 +50,7 @@ const QString Done = QStringLiteral("The update is done: the updater ended with 
 
 // A program folder with an active configuration (its images written), the firmware file, the default
 // texts and a message recorder. The updater stand-in copies the script it finds into a folder of its
-// own and ends with status 0, or as `extra` makes it.
+// own and ends with status 0, or as the actions of `then` make it.
 struct Env {
     QTemporaryDir dir;
     QTemporaryDir record;
@@ -71,12 +73,9 @@ struct Env {
     QString updater() const { return dir.filePath(QStringLiteral("Flashvane.exe")); }
     QString found() const { return record.filePath(QStringLiteral("found.xml")); }
 
-    // Copies the script it finds, then runs `extra` (a sleep, an exit status).
-    [[nodiscard]] bool fakeUpdater(const QByteArray& extra = QByteArray()) {
-        return writeFile(updater(),
-                         "#!/bin/sh\ncp \"${0%/*}/Flashvane.xml\" '" + QFile::encodeName(found()) + "'\n" + extra +
-                             "\nexit 0\n",
-                         Executable);
+    // Copies the script it finds, then does `then` (a sleep, an exit status).
+    [[nodiscard]] bool fakeUpdater(const StandinUpdater& then = StandinUpdater()) {
+        return StandinUpdater().copyScript(found()).then(then).installIn(dir.path());
     }
     bool updaterStarted() const { return QFile::exists(found()); }
 };
@@ -228,15 +227,22 @@ private Q_SLOTS:
         QVERIFY(open(dlg));
         QCOMPARE(dlg.windowTitle(), QStringLiteral("Update Device by Ethernet (UDP)"));
         auto* w = child(dlg, name);
-        if (!caption.isEmpty()) {
-            if (auto* label = qobject_cast<QLabel*>(w))
-                QCOMPARE(label->text(), caption);
-            else
-                QCOMPARE(qobject_cast<QAbstractButton*>(w)->text(), caption);
-            // Sized to the whole text.
-            QVERIFY(w->width() >= w->fontMetrics().horizontalAdvance(caption));
-        }
         QCOMPARE(w->toolTip(), hint);
+        if (caption.isEmpty())
+            return;
+        if (auto* label = qobject_cast<QLabel*>(w))
+            QCOMPARE(label->text(), caption);
+        else
+            QCOMPARE(qobject_cast<QAbstractButton*>(w)->text(), caption);
+        // Sized to the whole text: measured in the window's own font, which a platform without fonts
+        // replaces by boxes as wide as the font's size ("i" as wide as "W").
+        const QFontMetrics metrics = w->fontMetrics();
+        if (metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'W'))
+            QSKIP("this platform has no fonts: every character is a box as wide as the font's size");
+        QVERIFY2(
+            w->width() >= metrics.horizontalAdvance(caption),
+            qPrintable(
+                QStringLiteral("%1 px wide, the text %2 px").arg(w->width()).arg(metrics.horizontalAdvance(caption))));
     }
 
     // Set_Lang re-reads every text and refills the option list with its first item selected.
@@ -373,12 +379,16 @@ private Q_SLOTS:
         QFETCH(Messages::Icon, icon);
         QFETCH(bool, remembered);
         QFETCH(bool, scriptWritten);
+#ifdef Q_OS_WIN
+        if (updater == QLatin1String("windows"))
+            QSKIP("Windows starts a Windows updater itself: wine is only looked for on other systems");
+#endif
         Env env;
         QVERIFY(env.ok);
         if (updater == QLatin1String("fake"))
             QVERIFY(env.fakeUpdater());
-        else if (updater.startsWith(QLatin1String("exit")))
-            QVERIFY(env.fakeUpdater(updater.toUtf8()));
+        else if (updater.startsWith(QLatin1String("exit ")))
+            QVERIFY(env.fakeUpdater(StandinUpdater().exit(updater.mid(5).toInt())));
         else if (updater == QLatin1String("windows"))
             QVERIFY(writeFile(env.updater(), QByteArray("MZ\x90\0\3\0", 6), Executable));
         const QByteArray oldPath = qgetenv("PATH");
@@ -428,7 +438,7 @@ private Q_SLOTS:
     // and the dialog is usable again; a second press meanwhile is refused by the update lock.
     void boundPassesWhileTheUpdaterRuns() {
         Env env;
-        QVERIFY(env.ok && env.fakeUpdater("sleep 1"));
+        QVERIFY(env.ok && env.fakeUpdater(StandinUpdater().sleep(1000)));
         TFBoot dlg(env.state);
         QVERIFY(open(dlg));
         fake(dlg, {FakeEchoClient::reply()});
@@ -501,6 +511,9 @@ private Q_SLOTS:
     // A script that cannot be written (nor the lock beside it): the general error naming the program
     // folder, and no updater on a stale script.
     void readOnlyProgramFolder() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows keeps no write permission on a folder: its read-only mark does not stop a new file");
+#endif
         Env env;
         QVERIFY(env.ok && env.fakeUpdater());
         QVERIFY(writeFile(env.dir.filePath(QStringLiteral("Flashvane.xml")), "<old/>"));
@@ -549,7 +562,7 @@ private Q_SLOTS:
     // click, key and close request.
     void busyWhileCheckingAndWaiting() {
         Env env;
-        QVERIFY(env.ok && env.fakeUpdater("sleep 1.5"));
+        QVERIFY(env.ok && env.fakeUpdater(StandinUpdater().sleep(1500)));
         TFBoot dlg(env.state);
         QVERIFY(open(dlg));
         PaintCounter painted;
@@ -636,8 +649,7 @@ private Q_SLOTS:
         QVERIFY(QDir().mkpath(program.filePath(QStringLiteral("MASTER"))));
         QVERIFY(writeFile(program.filePath(QStringLiteral("MASTER/SimKV210.sim")), "firmware"));
         const QString found = record.filePath(QStringLiteral("found.xml"));
-        QVERIFY(writeFile(program.filePath(QStringLiteral("Flashvane.exe")),
-                          "#!/bin/sh\ncp \"${0%/*}/Flashvane.xml\" '" + QFile::encodeName(found) + "'\n", Executable));
+        QVERIFY(StandinUpdater().copyScript(found).installIn(program.path()));
         if (IcmpEchoClient().echo(QStringLiteral("127.0.0.1")).kind == Kind::NoPermission)
             QSKIP("no ICMP socket may be opened here");
 

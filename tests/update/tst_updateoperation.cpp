@@ -4,6 +4,7 @@
 #include "common/FileError.h"
 #include "common/XmlTree.h"
 #include "language/TextCatalogue.h"
+#include "support/StandinUpdater.h"
 #include "support/SystemTestUtil.h"
 #include "support/TestFiles.h"
 #include "update/FolderLock.h"
@@ -18,10 +19,11 @@
 #include <QLockFile>
 #include <QProcess>
 #include <QTest>
-#include <csignal>
-#include <sys/wait.h>
-#include <unistd.h>
+#include <QThread>
+#include <cstdio>
+#include <memory>
 
+using TestSupport::StandinUpdater;
 using TestSupport::TempFolder;
 using UpdateOperation::Failure;
 
@@ -30,7 +32,8 @@ namespace {
 const QFile::Permissions Executable = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
 
 // A program folder with the firmware, a configuration whose images are written, an updater stand-in
-// that records its working folder and the script it finds, then runs `tail` (an exit, a sleep).
+// that records its working folder and the script it finds, then does the actions of `then` (an exit,
+// a sleep).
 struct Program {
     TempFolder folder;
     FakeEchoClient echo;
@@ -40,18 +43,18 @@ struct Program {
     explicit Program(const QString& config = QStringLiteral("PROJECTS/Plant")) {
         ok = folder.write(QStringLiteral("MASTER/SimKV210.sim"), "firmware") &&
              folder.write(config + QStringLiteral("/bin/bank1.bin"), "one") &&
-             folder.write(config + QStringLiteral("/bin/bank2.bin"), "two") && updater("exit 0");
+             folder.write(config + QStringLiteral("/bin/bank2.bin"), "two") && updater(StandinUpdater().exit(0));
         echo.script = {FakeEchoClient::reply()};
         echo.attach(hooks);
         m_config = config;
     }
 
-    [[nodiscard]] bool updater(const QByteArray& tail) const {
-        return folder.write(QStringLiteral("Flashvane.exe"),
-                            "#!/bin/sh\npwd -P > '" + QFile::encodeName(folder.path("cwd.txt")) +
-                                "'\ncp Flashvane.xml '" + QFile::encodeName(folder.path("found.xml")) + "'\n" + tail +
-                                "\n") &&
-               QFile::setPermissions(folder.path(QStringLiteral("Flashvane.exe")), Executable);
+    [[nodiscard]] bool updater(const StandinUpdater& then) const {
+        return StandinUpdater()
+            .writeWorkingFolder(folder.path(QStringLiteral("cwd.txt")))
+            .copy(QStringLiteral("Flashvane.xml"), folder.path(QStringLiteral("found.xml")))
+            .then(then)
+            .installIn(folder.path());
     }
 
     UpdateOperation::Request request(const QString& address = QStringLiteral("10.0.0.9"), int option = 0) const {
@@ -83,31 +86,32 @@ QString sha256(const QByteArray& bytes) {
     return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// A child process that takes the update lock of `programFolder` and sleeps until it is killed.
-pid_t lockHolder(const QString& programFolder) {
-    int ready[2];
-    if (::pipe(ready) != 0)
-        return -1;
-    const pid_t pid = ::fork();
-    if (pid == 0) {
-        ::close(ready[0]);
-        const FolderLock::Taken taken = FolderLock::take(UpdateOperation::lockPath(programFolder));
-        const char c = taken.lock ? '1' : '0';
-        if (::write(ready[1], &c, 1) != 1)
-            ::_exit(1);
-        for (;;)
-            ::pause();
+// The child role of this program ("--hold-lock <program folder>"): takes the update lock of the
+// folder, says on its standard output whether it has it ("1" or "0"), and holds it until it is killed.
+constexpr char HoldLock[] = "--hold-lock";
+
+int holdLock(const QString& programFolder) {
+    const FolderLock::Taken taken = FolderLock::take(UpdateOperation::lockPath(programFolder));
+    std::fputs(taken.lock ? "1\n" : "0\n", stdout);
+    std::fflush(stdout);
+    if (!taken.lock)
+        return 1;
+    for (;;)
+        QThread::sleep(60);
+}
+
+// Another process that holds the update lock of `programFolder` until it is killed; null when it
+// could not take it.
+std::unique_ptr<QProcess> lockHolder(const QString& programFolder) {
+    auto holder = std::make_unique<QProcess>();
+    holder->start(QCoreApplication::applicationFilePath(), {QLatin1String(HoldLock), programFolder});
+    while (holder->waitForReadyRead(30000) && !holder->canReadLine()) {
     }
-    ::close(ready[1]);
-    char c = '0';
-    const bool took = ::read(ready[0], &c, 1) == 1 && c == '1';
-    ::close(ready[0]);
-    if (!took && pid > 0) {
-        ::kill(pid, SIGKILL);
-        ::waitpid(pid, nullptr, 0);
-        return -1;
-    }
-    return pid;
+    if (holder->readLine().trimmed() == "1")
+        return holder;
+    holder->kill();
+    holder->waitForFinished();
+    return nullptr;
 }
 
 } // namespace
@@ -120,29 +124,29 @@ private Q_SLOTS:
 
     // The updater's exit status decides the outcome; the record keeps it with what was loaded.
     void outcomeOfTheUpdater_data() {
-        QTest::addColumn<QByteArray>("tail");
+        QTest::addColumn<StandinUpdater>("then");
         QTest::addColumn<int>("failure");
         QTest::addColumn<QString>("message");
         QTest::addColumn<QString>("recorded");
-        QTest::newRow("status 0") << QByteArray("exit 0") << int(Failure::None)
+        QTest::newRow("status 0") << StandinUpdater().exit(0) << int(Failure::None)
                                   << "The update is done: the updater ended with status 0."
                                   << "0";
-        QTest::newRow("status 3") << QByteArray("exit 3") << int(Failure::UpdaterFailed)
+        QTest::newRow("status 3") << StandinUpdater().exit(3) << int(Failure::UpdaterFailed)
                                   << "The update failed: the updater ended with status 3. Its own window tells why; "
                                      "update the converter again."
                                   << "3";
-        QTest::newRow("crashed") << QByteArray("kill -9 $$") << int(Failure::UpdaterCrashed)
+        QTest::newRow("crashed") << StandinUpdater().crash() << int(Failure::UpdaterCrashed)
                                  << "The update failed: the updater crashed. Update the converter again."
                                  << "crashed";
     }
 
     void outcomeOfTheUpdater() {
-        QFETCH(QByteArray, tail);
+        QFETCH(StandinUpdater, then);
         QFETCH(int, failure);
         QFETCH(QString, message);
         QFETCH(QString, recorded);
         Program p;
-        QVERIFY(p.ok && p.updater(tail));
+        QVERIFY(p.ok && p.updater(then));
         p.hooks.clock = [] { return QDateTime(QDate(2026, 12, 13), QTime(3, 20), Qt::UTC); };
         const QString before = QDir::currentPath();
         const UpdateOperation::Outcome out = UpdateOperation::handOff(p.request(), p.hooks);
@@ -151,7 +155,7 @@ private Q_SLOTS:
         QCOMPARE(english(out), message);
         QVERIFY(out.answered);
         // The updater ran in the program folder and found the script there.
-        QCOMPARE(QString::fromUtf8(p.folder.read(QStringLiteral("cwd.txt"))).trimmed(),
+        QCOMPARE(QDir::fromNativeSeparators(QString::fromUtf8(p.folder.read(QStringLiteral("cwd.txt"))).trimmed()),
                  QFileInfo(p.folder.path()).canonicalFilePath());
         QCOMPARE(p.foundAddress(), QStringLiteral("10.0.0.9"));
 
@@ -171,7 +175,7 @@ private Q_SLOTS:
     // stays locked until the updater ends.
     void boundPassesWithTheUpdaterRunning() {
         Program p;
-        QVERIFY(p.ok && p.updater("sleep 1; exit 0"));
+        QVERIFY(p.ok && p.updater(StandinUpdater().sleep(1000).exit(0)));
         p.hooks.waitMs = 300;
         QList<qint64> polls;
         p.hooks.updaterRunning = [&polls](qint64 ms) { polls << ms; };
@@ -185,12 +189,21 @@ private Q_SLOTS:
 
         const UpdateOperation::Outcome second = UpdateOperation::handOff(p.request(), p.hooks);
         QCOMPARE(second.failure, Failure::Locked);
+#ifdef Q_OS_WIN
+        // Windows does not watch the updater after the wait: the lock goes with the call, and the note
+        // of the updater left running keeps the folder closed, naming the updater, until it ends.
+        QVERIFY2(english(second).contains(QStringLiteral("the updater (process %1)").arg(out.launch.pid)),
+                 qPrintable(english(second)));
+        QTRY_VERIFY_WITH_TIMEOUT(!FolderLock::leftRunning(p.folder.path(QStringLiteral("Flashvane.running"))), 10000);
+#else
         QVERIFY2(english(second).contains(QStringLiteral("process %1").arg(QCoreApplication::applicationPid())),
                  qPrintable(english(second)));
+#endif
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
         QVERIFY(!p.folder.exists(QStringLiteral("Flashvane.running")));
         QVERIFY(UpdateOperation::handOff(p.request(), p.hooks).failure == Failure::StillRunning);
         QTRY_VERIFY_WITH_TIMEOUT(!QFileInfo::exists(UpdateOperation::lockPath(p.folder.path())), 10000);
+        QTRY_VERIFY_WITH_TIMEOUT(!FolderLock::leftRunning(p.folder.path(QStringLiteral("Flashvane.running"))), 10000);
     }
 
     // Another process holds the lock: refused, naming it, and the script is left alone; once that
@@ -199,14 +212,15 @@ private Q_SLOTS:
         Program p;
         QVERIFY(p.ok);
         QVERIFY(p.folder.write(QStringLiteral("Flashvane.xml"), "<theirs/>"));
-        const pid_t holder = lockHolder(p.folder.path());
-        QVERIFY(holder > 0);
+        const std::unique_ptr<QProcess> holder = lockHolder(p.folder.path());
+        QVERIFY(holder);
+        const qint64 pid = holder->processId();
         const UpdateOperation::Outcome refused = UpdateOperation::handOff(p.request(), p.hooks);
-        ::kill(holder, SIGKILL);
-        ::waitpid(holder, nullptr, 0);
+        holder->kill();
+        QVERIFY(holder->waitForFinished());
         QCOMPARE(refused.failure, Failure::Locked);
         QVERIFY2(english(refused).startsWith(QStringLiteral("Another update is running from this program folder: ")) &&
-                     english(refused).contains(QStringLiteral("process %1").arg(holder)),
+                     english(refused).contains(QStringLiteral("process %1").arg(pid)),
                  qPrintable(english(refused)));
         QCOMPARE(p.folder.read(QStringLiteral("Flashvane.xml")), QByteArray("<theirs/>"));
         QVERIFY(!p.updaterRan());
@@ -222,8 +236,11 @@ private Q_SLOTS:
     void updaterLeftRunningByAnEndedUpdate() {
         Program p;
         QVERIFY(p.ok);
+        // The earlier updater: a stand-in of its own that sleeps.
+        TempFolder elsewhere;
+        QVERIFY(StandinUpdater().sleep(30000).installIn(elsewhere.path()));
         QProcess earlier;
-        earlier.start(QStringLiteral("sleep"), {QStringLiteral("30")});
+        earlier.start(elsewhere.path(QStringLiteral("Flashvane.exe")), QStringList());
         QVERIFY(earlier.waitForStarted());
         const qint64 pid = earlier.processId();
         QVERIFY(p.folder.write(QStringLiteral("Flashvane.running"), QByteArray::number(pid)));
@@ -304,6 +321,9 @@ private Q_SLOTS:
     // A configuration folder whose name XML cannot carry is refused by name: written with the character
     // dropped, the script named another configuration's images ("PlantX").
     void pathTheScriptCannotCarry() {
+#ifdef Q_OS_WIN
+        QSKIP("Windows file names cannot hold control characters");
+#endif
         Program p(QStringLiteral("PROJECTS/Plant\x01X"));
         QVERIFY(p.ok);
         QVERIFY(p.folder.write(QStringLiteral("PROJECTS/PlantX/bin/bank1.bin"), "other"));
@@ -378,6 +398,7 @@ private Q_SLOTS:
         QCOMPARE(read[1].exitText(), QStringLiteral("still running"));
         QVERIFY(f.read(UpdateHistory::FileName).startsWith("<Update_History><Update><Date_Time>2026-01-02T03:04:05Z"));
 
+#ifndef Q_OS_WIN
         const QByteArray before = f.read(UpdateHistory::FileName);
         QVERIFY(QFile::setPermissions(f.path(), QFile::ReadOwner | QFile::ExeOwner));
         {
@@ -387,10 +408,15 @@ private Q_SLOTS:
         }
         QVERIFY(QFile::setPermissions(f.path(), Executable));
         QCOMPARE(f.read(UpdateHistory::FileName), before);
+#endif
 
         QVERIFY(f.write(UpdateHistory::FileName, "<Par_Gen/>"));
         QVERIFY_THROWS_EXCEPTION(FileError, UpdateHistory::read(f.path()));
         QCOMPARE(UpdateHistory::lastAddress(f.path()), std::nullopt);
+#ifdef Q_OS_WIN
+        QSKIP("the rest ran; Windows keeps no write permission on a folder, so a history that cannot be written "
+              "is not made there");
+#endif
     }
 
     // The whole road: images, check, script, updater, record; and a configuration gone meanwhile.
@@ -417,5 +443,13 @@ private Q_SLOTS:
     }
 };
 
-QTEST_GUILESS_MAIN(TestUpdateOperation)
+int main(int argc, char* argv[]) {
+    QCoreApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    if (args.size() == 3 && args[1] == QLatin1String(HoldLock))
+        return holdLock(args[2]);
+    TestUpdateOperation test;
+    QTEST_SET_MAIN_SOURCE_PATH
+    return QTest::qExec(&test, argc, argv);
+}
 #include "tst_updateoperation.moc"

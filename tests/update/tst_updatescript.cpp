@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 #include "common/FileError.h"
 #include "common/XmlTree.h"
+#include "support/StandinUpdater.h"
 #include "support/SystemTestUtil.h"
 #include "support/TestFiles.h"
 #include "update/UpdateScript.h"
@@ -11,8 +12,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
+#ifndef Q_OS_WIN
 #include <sys/stat.h>
+#endif
 
+using TestSupport::StandinUpdater;
 using UpdateScript::Input;
 
 namespace {
@@ -185,9 +189,10 @@ private Q_SLOTS:
         QTemporaryDir program;
         QTemporaryDir elsewhere;
         const QString updater = Updater::updaterPath(program.path());
-        QVERIFY(writeFile(updater,
-                          "#!/bin/sh\npwd -P > \"${0%/*}/cwd.txt\"\ncat Flashvane.xml > \"${0%/*}/read.txt\"\n",
-                          Executable));
+        QVERIFY(StandinUpdater()
+                    .writeWorkingFolder(program.filePath(QStringLiteral("cwd.txt")))
+                    .copy(QStringLiteral("Flashvane.xml"), program.filePath(QStringLiteral("read.txt")))
+                    .installIn(program.path()));
         QVERIFY(TestSupport::writeFile(UpdateScript::scriptPath(program.path()), "<fresh/>"));
         QVERIFY(TestSupport::writeFile(elsewhere.filePath(QStringLiteral("Flashvane.xml")), "<stale/>"));
         const QString before = QDir::currentPath();
@@ -197,8 +202,9 @@ private Q_SLOTS:
         const Updater::Outcome out = Updater::run(updater, wait);
         QDir::setCurrent(before);
         QCOMPARE(out.launch.state, LaunchResult::State::Ended);
-        QCOMPARE(QString::fromUtf8(TestSupport::readFile(program.filePath(QStringLiteral("cwd.txt")))).trimmed(),
-                 QFileInfo(program.path()).canonicalFilePath());
+        const QString cwd =
+            QString::fromUtf8(TestSupport::readFile(program.filePath(QStringLiteral("cwd.txt")))).trimmed();
+        QCOMPARE(QDir::fromNativeSeparators(cwd), QFileInfo(program.path()).canonicalFilePath());
         QCOMPARE(TestSupport::readFile(program.filePath(QStringLiteral("read.txt"))), QByteArray("<fresh/>"));
     }
 
@@ -227,6 +233,9 @@ private Q_SLOTS:
         const QString script = UpdateScript::scriptPath(program.path());
         std::unique_ptr<SystemTest::DropCapability> noOverride;
         if (kind == QLatin1String("read-only")) {
+#ifdef Q_OS_WIN
+            QSKIP("Windows keeps no write permission on a folder: its read-only mark does not stop a new file");
+#endif
             QVERIFY(writeFile(script, "<old/>"));
             QVERIFY(QFile::setPermissions(program.path(), QFile::ReadOwner | QFile::ExeOwner));
             // Root writes anywhere; without this capability it meets the permission bits like anyone.
@@ -235,7 +244,11 @@ private Q_SLOTS:
         } else if (kind == QLatin1String("folder")) {
             QVERIFY(QDir().mkdir(script));
         } else {
+#ifdef Q_OS_WIN
+            QSKIP("Windows has no FIFOs in its file system");
+#else
             QCOMPARE(::mkfifo(QFile::encodeName(script).constData(), 0600), 0);
+#endif
         }
 
         try {
@@ -258,10 +271,10 @@ private Q_SLOTS:
 
     // The updater's start: Windows programs go through wine outside Windows.
     void updaterCommand_data() {
-        QTest::addColumn<QByteArray>("content");
+        QTest::addColumn<QByteArray>("content"); // "standin": the stand-in, a program of this system
         QTest::addColumn<bool>("wineOnPath");
         QTest::addColumn<QString>("runs"); // "self", "wine" or "error"
-        QTest::newRow("native program") << QByteArray("#!/bin/sh\nexit 0\n") << true << QStringLiteral("self");
+        QTest::newRow("native program") << QByteArray("standin") << true << QStringLiteral("self");
         QTest::newRow("Windows program, wine on the path")
             << QByteArray("MZ\x90\0\3") << true << QStringLiteral("wine");
         QTest::newRow("Windows program, no wine") << QByteArray("MZ\x90\0\3") << false << QStringLiteral("error");
@@ -272,10 +285,16 @@ private Q_SLOTS:
         QFETCH(QByteArray, content);
         QFETCH(bool, wineOnPath);
         QFETCH(QString, runs);
+#ifdef Q_OS_WIN
+        if (runs != QLatin1String("self"))
+            QSKIP("Windows starts a Windows updater itself: wine is only looked for on other systems");
+#endif
         QTemporaryDir program;
         QTemporaryDir bin;
         const QString updater = Updater::updaterPath(program.path());
-        if (!content.isEmpty())
+        if (content == "standin")
+            QVERIFY(StandinUpdater().installIn(program.path()));
+        else if (!content.isEmpty())
             QVERIFY(writeFile(updater, content, Executable));
         const QString wine = bin.filePath(QStringLiteral("wine"));
         if (wineOnPath)
@@ -300,36 +319,39 @@ private Q_SLOTS:
     }
 
     void updaterRun_data() {
-        QTest::addColumn<QByteArray>("content"); // empty: no file
-        QTest::addColumn<bool>("executable");
+        QTest::addColumn<QString>("updater");   // "standin", "missing" or "not executable"
         QTest::addColumn<QString>("errorPart"); // empty: it ran
-        QTest::addColumn<int>("exitCode");
-        QTest::newRow("ends with 0") << QByteArray("#!/bin/sh\nexit 0\n") << true << QString() << 0;
-        QTest::newRow("ends with 5") << QByteArray("#!/bin/sh\nexit 5\n") << true << QString() << 5;
-        QTest::newRow("missing") << QByteArray() << false << QStringLiteral("does not exist") << 0;
-        QTest::newRow("not executable") << QByteArray("#!/bin/sh\nexit 0\n") << false
-                                        << QStringLiteral("cannot be started") << 0;
+        QTest::addColumn<int>("exitCode");      // the stand-in's
+        QTest::newRow("ends with 0") << "standin" << QString() << 0;
+        QTest::newRow("ends with 5") << "standin" << QString() << 5;
+        QTest::newRow("missing") << "missing" << QStringLiteral("does not exist") << 0;
+        QTest::newRow("not executable") << "not executable" << QStringLiteral("cannot be started") << 0;
     }
 
     void updaterRun() {
-        QFETCH(QByteArray, content);
-        QFETCH(bool, executable);
+        QFETCH(QString, updater);
         QFETCH(QString, errorPart);
         QFETCH(int, exitCode);
+#ifdef Q_OS_WIN
+        if (updater == QLatin1String("not executable"))
+            QSKIP("Windows has no execute permission to take away");
+#endif
         QTemporaryDir program;
-        const QString updater = Updater::updaterPath(program.path());
-        if (!content.isEmpty())
-            QVERIFY(writeFile(updater, content, executable ? Executable : QFile::ReadOwner | QFile::WriteOwner));
+        const QString path = Updater::updaterPath(program.path());
+        if (updater == QLatin1String("standin"))
+            QVERIFY(StandinUpdater().exit(exitCode).installIn(program.path()));
+        else if (updater == QLatin1String("not executable"))
+            QVERIFY(writeFile(path, "#!/bin/sh\nexit 0\n", QFile::ReadOwner | QFile::WriteOwner));
         LaunchRequest wait;
         wait.timeoutMs = 60000;
-        const Updater::Outcome out = Updater::run(updater, wait);
+        const Updater::Outcome out = Updater::run(path, wait);
         if (errorPart.isEmpty()) {
             QVERIFY2(out.error.isEmpty(), qPrintable(out.error));
             QCOMPARE(out.launch.state, LaunchResult::State::Ended);
             QCOMPARE(out.launch.exitCode, exitCode);
         } else {
             QCOMPARE(out.launch.state, LaunchResult::State::NotStarted);
-            QVERIFY2(out.error.contains(QDir::toNativeSeparators(updater)) && out.error.contains(errorPart),
+            QVERIFY2(out.error.contains(QDir::toNativeSeparators(path)) && out.error.contains(errorPart),
                      qPrintable(out.error));
         }
     }
