@@ -91,13 +91,15 @@ LaunchResult shellStart(const QString& program, const QString& parameters, bool 
     result.pid = qint64(GetProcessId(info.hProcess));
 
     for (;;) {
-        DWORD code = 0;
-        if (!GetExitCodeProcess(info.hProcess, &code)) {
-            // The handle went bad: nothing more can be learnt, the program is taken as running on.
-            break;
-        }
-        // STILL_ACTIVE is also a possible exit code; the handle's state settles it.
-        if (code != STILL_ACTIVE || WaitForSingleObject(info.hProcess, 0) == WAIT_OBJECT_0) {
+        // The handle's state first, then the exit code: read the other way round, a program that ends
+        // between the two reads gives STILL_ACTIVE (259) as its exit status.
+        const DWORD state = WaitForSingleObject(info.hProcess, 0);
+        if (state == WAIT_FAILED)
+            break; // the handle went bad: nothing more can be learnt, the program is taken as running on
+        if (state == WAIT_OBJECT_0) {
+            DWORD code = 0;
+            if (!GetExitCodeProcess(info.hProcess, &code))
+                break;
             result.state = LaunchResult::State::Ended;
             result.exitCode = int(code);
             // An unhandled exception ends a program with its NTSTATUS, an error severity code.
