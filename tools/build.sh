@@ -115,6 +115,7 @@ windows)
     phase "package"
     bash "$root/tools/windows/try-installer.sh" "$out/Tessaro-$version-setup.exe" "$version"
     phase "installer under Wine"
+    wineserver -k || true
 
     echo "windows: $out/Tessaro/, $out/Tessaro-$version-win64.zip, $out/Tessaro-$version-setup.exe"
     printf '%s\n' "${phases[@]}"

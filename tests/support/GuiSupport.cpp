@@ -43,6 +43,14 @@ void ModalDriver::poll() {
     QPointer<QDialog> dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
     if (!dialog || !dialog->isVisible())
         return;
+    // Keys go where the focus is: the driver starts once the dialog is the active window, as its user
+    // sees it. A busy machine activates it a moment after showing it; two seconds at the most.
+    if (!dialog->isActiveWindow()) {
+        if (!m_shown.isValid())
+            m_shown.start();
+        if (!m_shown.hasExpired(2000))
+            return;
+    }
     m_timer.stop();
     m_ran = true;
     m_drive(*dialog);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QElapsedTimer>
 #include <QList>
 #include <QObject>
 #include <QPointer>
@@ -65,6 +66,7 @@ private:
     Drive m_drive;
     std::source_location m_where;
     QTimer m_timer;
+    QElapsedTimer m_shown; // since the dialog showed without being active yet
     bool m_ran = false;
     bool m_leftOpen = false;
 };

@@ -234,11 +234,8 @@ private Q_SLOTS:
             QCOMPARE(label->text(), caption);
         else
             QCOMPARE(qobject_cast<QAbstractButton*>(w)->text(), caption);
-        // Sized to the whole text: measured in the window's own font, which a platform without fonts
-        // replaces by boxes as wide as the font's size ("i" as wide as "W").
+        // Sized to the whole text, measured in the window's own font.
         const QFontMetrics metrics = w->fontMetrics();
-        if (metrics.horizontalAdvance(u'i') == metrics.horizontalAdvance(u'W'))
-            QSKIP("this platform has no fonts: every character is a box as wide as the font's size");
         QVERIFY2(
             w->width() >= metrics.horizontalAdvance(caption),
             qPrintable(

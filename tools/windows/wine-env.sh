@@ -26,6 +26,9 @@ wine_env() {
         wineboot --init >/dev/null 2>&1 || true
         wineserver --wait || true
     fi
+    # One wineserver for the whole run, started here and apart from every test's output; the run's end
+    # stops it (wineserver -k).
+    wineserver -p </dev/null >/dev/null 2>&1 || true
     # The offscreen platform of the GUI tests finds no fonts in Qt's own folder: it gets Debian's DejaVu
     # fonts, as the Linux tests have, through the prefix's user environment (the one way to hand a QT_*
     # variable to a Windows process here). Without them widths differ and layout tests fail.

@@ -34,7 +34,13 @@ if [ $# -eq 0 ]; then
     args+=(-o "Z:${out//\//\\},txt")
 fi
 
-wine "$exe" "${args[@]}" "$@" </dev/null
+# Wine's own output goes to a file too, never to CTest's pipe: a process that outlives the test (a
+# wineserver it started, an updater left running on purpose) would hold the pipe open, and CTest would
+# wait for it until the test's timeout.
+log=$(mktemp)
+wine "$exe" "${args[@]}" "$@" </dev/null >"$log" 2>&1
 status=$?
+tr -d '\r' <"$log"
+rm -f "$log"
 [ -f "$out" ] && tr -d '\r' <"$out"
 exit $status
