@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tessaro-cli export: one table of a configuration as a spreadsheet file (CSV).
 #include "Cli.h"
+#include "TableOption.h"
 #include "common/FileError.h"
 #include "common/SaveFile.h"
 #include "rules/TableCsv.h"
@@ -23,8 +24,7 @@ int runExport(const QStringList& args) {
         "'import' reads such a file back; export then import leaves the files as they were, byte for byte.\n"
         "\n"
         "Exit status: 0 done, 1 a file could not be read or written, 2 bad arguments."));
-    const QCommandLineOption table({QStringLiteral("t"), QStringLiteral("table")},
-                                   QStringLiteral("The table: uplink, downlink or opcua."), QStringLiteral("table"));
+    const QCommandLineOption table = tableOption();
     const QCommandLineOption output({QStringLiteral("o"), QStringLiteral("output")},
                                     QStringLiteral("Writes to <file> instead of the standard output; \"-\" is the "
                                                    "standard output. A device or a pipe is written to, never "
@@ -35,12 +35,9 @@ int runExport(const QStringList& args) {
     parser.addPositionalArgument(QStringLiteral("CONFIG_FOLDER"), QStringLiteral("The configuration's folder."));
     if (const int status = parseCommand(parser, args, command, usage, 1, 1); status >= 0)
         return status;
-    const std::optional<TableCsv::Table> which = TableCsv::tableNamed(parser.value(table));
-    if (!which) {
-        printErr(QStringLiteral("%1 %2: --table must be uplink, downlink or opcua\nUsage: %1 %3")
-                     .arg(Program, command, usage));
+    const std::optional<TableCsv::Table> which = namedTable(parser, table, command, usage);
+    if (!which)
         return ExitUsage;
-    }
     const QString folder = parser.positionalArguments().constFirst();
     if (!requireFolder(folder, command))
         return ExitFailure;

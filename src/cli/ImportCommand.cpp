@@ -1,6 +1,7 @@
 // SPDX-License-Identifier: MIT
 // tessaro-cli import: one table of a configuration from a spreadsheet file (CSV).
 #include "Cli.h"
+#include "TableOption.h"
 #include "common/FileError.h"
 #include "common/ReadFile.h"
 #include "image/EditorChecks.h"
@@ -32,19 +33,15 @@ int runImport(const QStringList& args) {
         "\n"
         "Exit status: 0 imported (warnings allowed), 1 an error in FILE or a file could not be read or\n"
         "written (nothing written), 2 bad arguments."));
-    const QCommandLineOption table({QStringLiteral("t"), QStringLiteral("table")},
-                                   QStringLiteral("The table: uplink, downlink or opcua."), QStringLiteral("table"));
+    const QCommandLineOption table = tableOption();
     parser.addOption(table);
     parser.addPositionalArgument(QStringLiteral("CONFIG_FOLDER"), QStringLiteral("The configuration's folder."));
     parser.addPositionalArgument(QStringLiteral("FILE"), QStringLiteral("The CSV file."));
     if (const int status = parseCommand(parser, args, command, usage, 2, 2); status >= 0)
         return status;
-    const std::optional<TableCsv::Table> which = TableCsv::tableNamed(parser.value(table));
-    if (!which) {
-        printErr(QStringLiteral("%1 %2: --table must be uplink, downlink or opcua\nUsage: %1 %3")
-                     .arg(Program, command, usage));
+    const std::optional<TableCsv::Table> which = namedTable(parser, table, command, usage);
+    if (!which)
         return ExitUsage;
-    }
     const QString folder = parser.positionalArguments().at(0);
     const QString file = parser.positionalArguments().at(1);
     if (!requireFolder(folder, command))
