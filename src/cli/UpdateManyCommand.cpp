@@ -2,6 +2,7 @@
 // tessaro-cli update-many: one update after the other, from a list of converters.
 #include "Cli.h"
 #include "UpdateCommand.h"
+#include "common/Csv.h"
 #include "common/FileError.h"
 #include "common/ReadFile.h"
 #include "update/UpdateOperation.h"
@@ -26,46 +27,32 @@ struct Line {
     QStringList fields;
 };
 
-// The list's lines split into fields: comma separated, a field in double quotes may hold commas and
-// doubled quotes; blank lines and lines starting with "#" are left out.
-QList<Line> readList(const QByteArray& bytes) {
-    QString text = QString::fromUtf8(bytes);
-    if (text.startsWith(QChar(0xFEFF)))
-        text.remove(0, 1);
+// The list's records as spreadsheet programs write them (comma-separated values, common/Csv), each
+// with its line and its fields trimmed; blank lines and lines starting with "#" are left out. A text
+// that is no CSV gives its problem, naming the line, and no records.
+QList<Line> readList(QByteArray bytes, QStringList& problems) {
+    if (bytes.startsWith("\xEF\xBB\xBF"))
+        bytes.remove(0, 3);
+    // Comment lines are emptied first: their free text (a quote, say) is no CSV, and the lines keep
+    // their numbers.
+    QList<QByteArray> raw = bytes.split('\n');
+    for (QByteArray& line : raw) {
+        if (line.trimmed().startsWith('#'))
+            line.clear();
+    }
+    const Csv::ParseResult parsed = Csv::parse(raw.join('\n'));
+    if (!parsed.ok()) {
+        problems << QStringLiteral("line %1: %2").arg(parsed.errorLine).arg(parsed.error);
+        return {};
+    }
     QList<Line> lines;
-    int number = 0;
-    for (QString raw : text.split(u'\n')) {
-        ++number;
-        if (raw.endsWith(u'\r'))
-            raw.chop(1);
-        if (raw.trimmed().isEmpty() || raw.trimmed().startsWith(u'#'))
-            continue;
+    for (const Csv::Record& record : parsed.records) {
         Line line;
-        line.number = number;
-        QString field;
-        bool quoted = false;
-        for (qsizetype i = 0; i < raw.size(); ++i) {
-            const QChar c = raw.at(i);
-            if (quoted) {
-                if (c == u'"' && i + 1 < raw.size() && raw.at(i + 1) == u'"') {
-                    field += c;
-                    ++i;
-                } else if (c == u'"') {
-                    quoted = false;
-                } else {
-                    field += c;
-                }
-            } else if (c == u'"') {
-                quoted = true;
-            } else if (c == u',') {
-                line.fields << field.trimmed();
-                field.clear();
-            } else {
-                field += c;
-            }
-        }
-        line.fields << field.trimmed();
-        lines << line;
+        line.number = record.line;
+        for (const QString& field : record.fields)
+            line.fields << field.trimmed();
+        if (line.fields.size() > 1 || !line.fields.constFirst().isEmpty())
+            lines << line;
     }
     return lines;
 }
@@ -195,14 +182,16 @@ int runUpdateMany(const QStringList& args) {
         return ExitFailure;
     }
     QList<Line> lines;
+    QStringList problems;
     try {
-        lines = readList(Files::readRegularFile(listFile));
+        lines = readList(Files::readRegularFile(listFile), problems);
     } catch (const FileError& e) {
         say(e.message());
         return ExitFailure;
     }
-    QStringList problems;
-    const QList<Row> rows = parseRows(lines, QFileInfo(listFile).absolutePath(), program, problems);
+    QList<Row> rows;
+    if (problems.isEmpty())
+        rows = parseRows(lines, QFileInfo(listFile).absolutePath(), program, problems);
     if (!problems.isEmpty()) {
         say(QStringLiteral("the list %1 is refused, nothing was updated:").arg(UpdateOperation::shownPath(listFile)));
         for (const QString& p : problems)

@@ -416,7 +416,7 @@ private Q_SLOTS:
             QVERIFY(QDir().mkpath(env.program.filePath(QLatin1String(c))));
         const QString list = env.program.filePath(QStringLiteral("list.csv"));
         QVERIFY(writeFile(list, "configuration,address,option,read_back\n"
-                                "# the north hall\n"
+                                "# the \"north\" hall, two converters\n"
                                 "PROJECTS/A,127.0.0.1\n"
                                 "\n"
                                 "PROJECTS/B,127.0.0.2,configuration,no\n\"" +
@@ -475,6 +475,14 @@ private Q_SLOTS:
         QVERIFY(r.lines[3].contains(QStringLiteral("line 4: unknown option \"all\"")));
         QVERIFY(r.lines[4].contains(QStringLiteral("line 4: read_back is \"maybe\"")));
         QVERIFY(!QFile::exists(env.config + QStringLiteral("/bin/bank1.bin")));
+        QVERIFY(!QFile::exists(env.script()));
+
+        // A line that is no CSV is named, not read as something else.
+        QVERIFY(writeFile(list, "configuration,address\n\"" + QFile::encodeName(env.config) + "\"x,10.0.0.1\n"));
+        r = runCli({QStringLiteral("update-many"), list, QStringLiteral("--program-folder"), env.program.path()});
+        QCOMPARE(r.status, 2);
+        QVERIFY2(r.lines.size() == 2 && r.lines[1].contains(QStringLiteral("line 2: ")),
+                 qPrintable(r.lines.join('\n')));
         QVERIFY(!QFile::exists(env.script()));
     }
 };
