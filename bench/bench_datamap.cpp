@@ -8,6 +8,7 @@
 // 2. `tessaro-cli report` (PDF and HTML) against `tessaro-cli build`, each a process of its own.
 //
 //   bench_datamap [runs]      (default 20 runs each)
+#include "PaintWatch.h"
 #include "app/AppState.h"
 #include "mapview/TFDataMap.h"
 
@@ -74,32 +75,6 @@ void writeConfiguration(const QString& folder) {
           "<Par_Gen><LoRa_RF_Band>EU868</LoRa_RF_Band><LoRa_Payload_Size>222</LoRa_Payload_Size>"
           "<OPC_UA_Server_Port>4840</OPC_UA_Server_Port></Par_Gen><!--SW_VERSION = 1.001-->");
 }
-
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget)
-        : m_widget(widget) {
-        widget->installEventFilter(this);
-    }
-    void wait() {
-        m_painted = false;
-        QElapsedTimer limit;
-        limit.start();
-        while (!m_painted && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            m_painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_widget;
-    bool m_painted = false;
-};
 
 // The floor: the same rows in a plain table.
 class PlainView : public QDialog {

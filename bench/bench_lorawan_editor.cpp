@@ -6,6 +6,7 @@
 //
 //   bench_lorawan_editor [runs]                       the benchmark (default 30 runs each)
 //   bench_lorawan_editor --show fixed|variable [down] the editor with a few rules, left open (screenshots)
+#include "PaintWatch.h"
 #include "app/AppState.h"
 #include "rules/LoRaWANSetAccess.h"
 #include "rules/RuleGrid.h"
@@ -69,33 +70,6 @@ void prepare(AppState& state, const QString& programFolder, bool fixed, int rule
                                       (fixed ? "Fixed" : "Variable") + "</LoRa_FPort></Par_Gen>");
     saveRules(state.LoRaWANSetAccessFile(), makeRules(rules));
 }
-
-// Runs the event loop until `widget` has painted.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget)
-        : m_widget(widget) {
-        widget->installEventFilter(this);
-    }
-    void wait() {
-        m_painted = false;
-        QElapsedTimer limit;
-        limit.start();
-        while (!m_painted && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            m_painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_widget;
-    bool m_painted = false;
-};
 
 // The floor: what any table editor of these files has to do.
 class PlainEditor : public QDialog {

@@ -7,6 +7,7 @@
 //   bench_opcua_editor [runs]          the benchmark (default 30 runs each)
 //   bench_opcua_editor --show [list]   the editor with a few variables, left open (screenshots); with
 //                                      "list", the Type list of a row is open
+#include "PaintWatch.h"
 #include "app/AppState.h"
 #include "rules/OpcUaTable.h"
 #include "rules/OpcUaVariables.h"
@@ -64,33 +65,6 @@ void prepare(AppState& state, const QString& programFolder, int variables) {
     state.catalogue.Build_Default_Texts();
     OpcUaVariables::save(state.OPCUAServerFile(), makeVariables(variables));
 }
-
-// Runs the event loop until `widget` has painted.
-class PaintWatch : public QObject {
-public:
-    explicit PaintWatch(QWidget* widget)
-        : m_widget(widget) {
-        widget->installEventFilter(this);
-    }
-    void wait() {
-        m_painted = false;
-        QElapsedTimer limit;
-        limit.start();
-        while (!m_painted && limit.elapsed() < 10000)
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-    }
-
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (watched == m_widget && event->type() == QEvent::Paint)
-            m_painted = true;
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    QWidget* m_widget;
-    bool m_painted = false;
-};
 
 // The floor: what any table editor of this file has to do.
 class PlainEditor : public QDialog {
