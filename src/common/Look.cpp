@@ -76,6 +76,12 @@ TitleLabels titleStrip(QWidget* parent, const QString& productCode, const QFont&
     return {code, desc};
 }
 
+TitleLabels largeTitleStrip(QWidget* parent, const QString& productCode) {
+    QFont codeFont = baseFont();
+    codeFont.setPixelSize(32);
+    return titleStrip(parent, productCode, codeFont, 42);
+}
+
 static void drawGlyph(QPainter& p, Glyph glyph, qreal s) {
     const QColor blue(47, 111, 179);
     const QColor green(60, 150, 80);

@@ -35,6 +35,8 @@ struct TitleLabels {
     QLabel* desc;
 };
 TitleLabels titleStrip(QWidget* parent, const QString& productCode, const QFont& codeFont, int descTop);
+// The title strip of the editors and the update window: the code in the large (32-pixel) base font.
+TitleLabels largeTitleStrip(QWidget* parent, const QString& productCode);
 
 // Icons drawn in code, so the program needs no picture files. Each is drawn when it is first shown, at
 // the size it is shown, once per size, and kept. `size` is the size it is meant for (its available size).

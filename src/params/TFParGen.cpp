@@ -221,9 +221,7 @@ void TFParGen::FormCreate() {
 
     m_title = new QWidget(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
-    QFont codeFont = Look::baseFont();
-    codeFont.setPixelSize(32);
-    const Look::TitleLabels title = Look::titleStrip(m_title, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::largeTitleStrip(m_title, Product::Code);
     title.desc->resize(ClientWidth - 32, 16);
 
     m_group = new CategoryPanelGroup(this);

@@ -121,9 +121,7 @@ void TFLoRa_Set_Access::FormCreate() {
 
     m_title = new QWidget(this);
     m_title->setObjectName(QStringLiteral("P_Title"));
-    QFont codeFont = Look::baseFont();
-    codeFont.setPixelSize(32);
-    const Look::TitleLabels title = Look::titleStrip(m_title, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::largeTitleStrip(m_title, Product::Code);
     title.desc->resize(ClientWidth - 32, 16);
 
     PC_LoRa = new QTabWidget(this);

@@ -83,9 +83,7 @@ void TFOPC_UA_Server_Access::FormCreate() {
     Look::styleWindow(this);
     setFixedSize(ClientWidth, ClientHeight);
 
-    QFont codeFont = Look::baseFont();
-    codeFont.setPixelSize(32);
-    const Look::TitleLabels title = Look::titleStrip(this, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::largeTitleStrip(this, Product::Code);
     L_SW_Desc = title.desc;
 
     m_table = new RuleTable(this);

@@ -157,9 +157,7 @@ void TFBoot::FormCreate() {
     P_Options = panels[Options];
     P_Button = panels[Buttons];
 
-    QFont codeFont = Look::baseFont();
-    codeFont.setPixelSize(32);
-    const Look::TitleLabels title = Look::titleStrip(P_Title, Product::Code, codeFont, 42);
+    const Look::TitleLabels title = Look::largeTitleStrip(P_Title, Product::Code);
     L_SW_Code = title.code;
     L_SW_Desc = title.desc;
 
