@@ -26,15 +26,15 @@ wine_env() {
         wineboot --init >/dev/null 2>&1 || true
         wineserver --wait || true
     fi
-    # One wineserver for the whole run, started here and apart from every test's output; the run's end
-    # stops it (wineserver -k).
-    wineserver -p </dev/null >/dev/null 2>&1 || true
     # The offscreen platform of the GUI tests finds no fonts in Qt's own folder: it gets Debian's DejaVu
     # fonts, as the Linux tests have, through the prefix's user environment (the one way to hand a QT_*
     # variable to a Windows process here). Without them widths differ and layout tests fail.
     local fonts=/usr/share/fonts/truetype/dejavu
     if ! grep -q '"QT_QPA_FONTDIR"' "$WINEPREFIX/user.reg" 2>/dev/null; then
+        # Read by every process started after this; the file itself is written when the server saves.
         wine reg add 'HKCU\Environment' /v QT_QPA_FONTDIR /t REG_SZ /d "Z:${fonts//\//\\}" /f >/dev/null 2>&1
-        wineserver --wait || true
     fi
+    # One wineserver for the whole run, started last (a "wineserver --wait" would wait for it forever)
+    # and apart from every test's output; the run's end stops it (wineserver -k).
+    wineserver -p </dev/null >/dev/null 2>&1 || true
 }
