@@ -11,6 +11,7 @@
 #include "common/Look.h"
 #include "common/MessageService.h"
 #include "common/TabSpacingDelegate.h"
+#include "common/UndoKeys.h"
 #include "language/AddedTexts.h"
 
 #include <QAction>
@@ -251,15 +252,7 @@ void TFParGen::FormCreate() {
 
     // Undo: a change is recorded once the event that made it is over, so a field and the fields that
     // follow it (a region and its data rates) are one step.
-    m_undo = new QUndoStack(this);
-    QAction* undo = m_undo->createUndoAction(this);
-    undo->setObjectName(QStringLiteral("A_Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_undo->createRedoAction(this);
-    redo->setObjectName(QStringLiteral("A_Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    addAction(undo);
-    addAction(redo);
+    m_undo = addUndoStack(this);
     m_recordTimer = new QTimer(this);
     m_recordTimer->setSingleShot(true);
     m_recordTimer->setInterval(0);

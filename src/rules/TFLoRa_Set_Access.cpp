@@ -20,6 +20,7 @@
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
 #include "common/TextFormat.h"
+#include "common/UndoKeys.h"
 #include "language/AddedTexts.h"
 
 #include <QAction>
@@ -162,15 +163,7 @@ void TFLoRa_Set_Access::FormCreate() {
             connect(b, &QPushButton::clicked, this, &QDialog::reject);
     }
 
-    m_undo = new QUndoStack(this);
-    QAction* undo = m_undo->createUndoAction(this);
-    undo->setObjectName(QStringLiteral("A_Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_undo->createRedoAction(this);
-    redo->setObjectName(QStringLiteral("A_Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    addAction(undo);
-    addAction(redo);
+    m_undo = addUndoStack(this);
     for (bool uplink : up) {
         RuleGrid* grid = uplink ? ACG_LoRa_Uplink : ACG_LoRa_Downlink;
         RuleTable* table = uplink ? m_uplink : m_downlink;

@@ -21,6 +21,7 @@
 #include "common/ReadFile.h"
 #include "common/SaveFile.h"
 #include "common/TextFormat.h"
+#include "common/UndoKeys.h"
 #include "language/AddedTexts.h"
 
 #include <QAction>
@@ -126,17 +127,9 @@ void TFOPC_UA_Server_Access::FormCreate() {
         SettingsFile::rememberColumnWidth(m_state.OpcUaColumnWidths, column, width);
     });
 
-    m_undo = new QUndoStack(this);
+    m_undo = addUndoStack(this);
     m_tableUndo = new TableUndo(m_table, m_undo, this);
     m_tableUndo->focus = [this](int row, int column) { ASG->setCurrentCell(row, column); };
-    QAction* undo = m_undo->createUndoAction(this);
-    undo->setObjectName(QStringLiteral("A_Undo"));
-    undo->setShortcut(QKeySequence::Undo);
-    QAction* redo = m_undo->createRedoAction(this);
-    redo->setObjectName(QStringLiteral("A_Redo"));
-    redo->setShortcuts({QKeySequence(Qt::CTRL | Qt::Key_Y), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Z)});
-    addAction(undo);
-    addAction(redo);
 
     TableActions::Layout layout;
     layout.cells = true;
