@@ -115,7 +115,6 @@ void TFOPC_UA_Server_Access::FormCreate() {
     connect(Btn_PasteRow, &QPushButton::clicked, this, &TFOPC_UA_Server_Access::Btn_PasteRowClick);
     connect(ASG, &RuleGrid::ComboChange, this, &TFOPC_UA_Server_Access::ASGComboChange);
 
-    Set_Lang();
     Init_Table(*m_table, m_state.catalogue);
     for (int c = 1; c < ColumnCount; ++c) {
         RuleTable::Column column = m_table->column(c);
@@ -170,6 +169,7 @@ void TFOPC_UA_Server_Access::FormCreate() {
                     m_problemsTimer->start();
             });
     m_problems->setTexts(m_state.Text(AddedTexts::ProblemsCount), m_state.Text(AddedTexts::NoProblems));
+    Set_Lang(); // last: every control it names exists
 }
 
 void TFOPC_UA_Server_Access::showCell(int row, int column) {

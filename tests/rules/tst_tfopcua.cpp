@@ -764,6 +764,7 @@ private Q_SLOTS:
         QVERIFY(ed.open());
         auto* filter = ed.dlg.findChild<QLineEdit*>("E_Filter");
         QVERIFY(filter);
+        QCOMPARE(ed.dlg.findChild<QLabel*>("L_Filter")->text(), QStringLiteral("Filter:"));
         QTest::keyClicks(filter, "temp");
         QCOMPARE(ed.grid.isRowHidden(0), false);
         QCOMPARE(ed.grid.isRowHidden(1), true);
