@@ -74,8 +74,13 @@ ProgramRun runProgram(const QString& program, const QStringList& args) {
     QProcess p;
     p.start(program, args);
     ProgramRun r;
-    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit)
+    if (!p.waitForFinished(60000) || p.exitStatus() != QProcess::NormalExit) {
+        // Said in the test's log, so that a failure tells a start refused by the system, a crash and a
+        // program that never ended apart.
+        qWarning("%s %s did not end normally: %s (exit code %d)", qPrintable(program), qPrintable(args.join(u' ')),
+                 qPrintable(p.errorString()), p.exitCode());
         return r;
+    }
     r.exitCode = p.exitCode();
     r.out = p.readAllStandardOutput();
     r.err = QString::fromUtf8(p.readAllStandardError()).replace(QLatin1String("\r\n"), QLatin1String("\n"));
